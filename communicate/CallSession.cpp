@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "communicate/CommandEscapes.h"
+#include "shell/CallResults.h"
 
 namespace {
 
@@ -95,7 +96,10 @@ char ScanModemReply(const char* reply, int rxCount) {
     static const struct {
         const char* text;
         char result;
-    } kReplies[] = {{"connect", '1'}, {"busy", '5'}, {"no carrier", '6'}, {"no dialtone", '7'}};
+    } kReplies[] = {{"connect", STATUS_OK},
+                    {"busy", STATUS_BUSY},
+                    {"no carrier", STATUS_NO_CARRIER},
+                    {"no dialtone", STATUS_NO_DIALTONE}};
     int limit = rxCount - 4;
     if (limit < 0)
         limit = 2;

@@ -1,6 +1,11 @@
 #include "communicate/CallSteps.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "communicate/CallSession.h"
+#include "communicate/CaptureConverter.h"
+#include "shell/CallResults.h"
 
 namespace {
 
@@ -39,10 +44,15 @@ unsigned WatchTimer(int k) {
     return IDT_WAITCMD1 + unsigned(2 * (k - 1));
 }
 
+// Command 1 to 3 whose start (IDT_COMMANDk) or watch (IDT_WAITCMDk) is `id`.
+int CommandOfTimer(unsigned id) {
+    return int(id - IDT_COMMAND1) / 2 + 1;
+}
+
 // Connected: command 1 follows after the logger has had its CR.
 void Connected(CallProgress& p, Effects& out) {
-    p.connected = true;
-    p.rxCount = 0;
+    p.m_bSessionConnected = true;
+    p.m_nRxCount = 0;
     out.push_back(Effect(Kind::SendCr));
     out.push_back(Status("Connected !"));
     out.push_back(Arm(IDT_COMMAND1, 1500));
@@ -51,18 +61,22 @@ void Connected(CallProgress& p, Effects& out) {
 // Command k is over: the next one, or the end step after command 3.
 void Finish(CallProgress& p, int k, Effects& out) {
     if (k == 1) {
-        p.state = SessionState::Command1Done;
+        p.m_nSessionState = SessionState::Command1Done;
         out.push_back(Arm(IDT_COMMAND2, 200));
     } else if (k == 2) {
-        p.state = SessionState::Command2Done;
+        p.m_nSessionState = SessionState::Command2Done;
         out.push_back(Arm(IDT_COMMAND3, 200));
     } else {
-        p.state = SessionState::Ending;
+        p.m_nSessionState = SessionState::Ending;
         out.push_back(Arm(IDT_ENDSESSION, 100));
     }
 }
 
 } // namespace
+
+bool CallSteps::IsCallTimer(unsigned id) {
+    return std::find(std::begin(kCallTimers), std::end(kCallTimers), id) != std::end(kCallTimers);
+}
 
 bool CallSteps::IsDue(SessionState state, unsigned id) {
     switch (id) {
@@ -78,7 +92,7 @@ bool CallSteps::IsDue(SessionState state, unsigned id) {
     case IDT_WAITCMD1:
     case IDT_WAITCMD2:
     case IDT_WAITCMD3:
-        return state == Running(int(id - IDT_WAITCMD1) / 2 + 1);
+        return state == Running(CommandOfTimer(id));
     case IDT_ENDSESSION:
         return state == SessionState::Ending;
     default:
@@ -104,23 +118,23 @@ int CallSteps::CommandOf(SessionState state) {
 CallSteps::Effects CallSteps::PickUp(CallProgress& p, const char* phone, bool portOpen) {
     Effects out;
     // Nothing of the previous call may be handed back as this site's.
-    p.dataSeen = false;
-    p.connected = false;
-    p.directLink = phone[0] == 'D';
-    if (p.directLink && !portOpen) {
+    p.m_bSessionData = false;
+    p.m_bSessionConnected = false;
+    p.m_bDirectLink = phone[0] == 'D';
+    if (p.m_bDirectLink && !portOpen) {
         // No line to the logger: the call fails at once, nothing is sent or captured.
-        out.push_back(Result('8'));
+        out.push_back(Result(STATUS_MODEM_ERROR));
         out.push_back(DataReceived(false));
         out.push_back(Status("No Comm Port"));
         return out;
     }
-    if (p.directLink) {
-        out.push_back(Result('9'));
+    if (p.m_bDirectLink) {
+        out.push_back(Result(STATUS_DIRECT));
         out.push_back(Effect(Kind::Occupy));
-        p.state = SessionState::Checking;
+        p.m_nSessionState = SessionState::Checking;
         Connected(p, out);
     } else {
-        p.state = SessionState::Dialling;
+        p.m_nSessionState = SessionState::Dialling;
         out.push_back({.kind = Kind::Dial, .text = phone});
         out.push_back(Status("Dialing..."));
     }
@@ -129,42 +143,62 @@ CallSteps::Effects CallSteps::PickUp(CallProgress& p, const char* phone, bool po
 }
 
 CallSteps::Effects CallSteps::DialSent(CallProgress& p) {
-    p.state = SessionState::Waiting;
-    p.connectSecondsLeft = 40;
-    p.rxCount = 0;
-    p.collectReply = true;
+    p.m_nSessionState = SessionState::Waiting;
+    p.m_nConnectSecondsLeft = 40;
+    p.m_nRxCount = 0;
+    p.m_bCollectReply = true;
     return {Arm(IDT_WAITCONNECT, 2000), Effect(Kind::ClearReply)};
 }
 
+CallSteps::Effects CallSteps::Due(CallProgress& p, unsigned id, const char* reply) {
+    if (!IsDue(p.m_nSessionState, id))
+        return {};
+    switch (id) {
+    case IDT_WAITCONNECT:
+        return WaitConnect(p);
+    case IDT_CHECKREPLY:
+        return CheckReply(p, reply);
+    case IDT_COMMAND1:
+        return {Effect(Kind::TakeCallLine), OfCommand(Kind::RunCommand, 1)};
+    case IDT_COMMAND2:
+    case IDT_COMMAND3:
+        return {OfCommand(Kind::RunCommand, CommandOfTimer(id))};
+    case IDT_ENDSESSION:
+        return End(p);
+    default:
+        return WatchCommand(p, CommandOfTimer(id));
+    }
+}
+
 CallSteps::Effects CallSteps::WaitConnect(CallProgress& p) {
-    if (p.rxCount != 0) {
-        p.state = SessionState::Checking;
+    if (p.m_nRxCount != 0) {
+        p.m_nSessionState = SessionState::Checking;
         return {Arm(IDT_CHECKREPLY, 500)};
     }
-    if (p.connectSecondsLeft == 0) {
+    if (p.m_nConnectSecondsLeft == 0) {
         // No answer: hung up without the end step.
-        p.collectReply = false;
-        return {Status("Hangup..."), Result('4'), Effect(Kind::Hangup)};
+        p.m_bCollectReply = false;
+        return {Status("Hangup..."), Result(STATUS_NO_ANSWER), Effect(Kind::Hangup)};
     }
     return {Status("Waiting for connection..."), Arm(IDT_WAITCONNECT, 1000)};
 }
 
 CallSteps::Effects CallSteps::CheckReply(CallProgress& p, const char* reply) {
-    p.collectReply = false;
-    const char result = ScanModemReply(reply, p.rxCount);
+    p.m_bCollectReply = false;
+    const char result = ScanModemReply(reply, p.m_nRxCount);
     Effects out;
-    if (result == '1') {
-        out.push_back(Result('1'));
+    if (result == STATUS_OK) {
+        out.push_back(Result(STATUS_OK));
         Connected(p, out);
     } else if (result != 0) {
         out.push_back(Result(result));
-        p.state = SessionState::Ending;
+        p.m_nSessionState = SessionState::Ending;
         out.push_back(Arm(IDT_ENDSESSION, 100));
     } else {
         // Collected afresh: no comparison reads what came before.
-        p.collectReply = true;
-        p.rxCount = 0;
-        p.state = SessionState::Waiting;
+        p.m_bCollectReply = true;
+        p.m_nRxCount = 0;
+        p.m_nSessionState = SessionState::Waiting;
         out = {Effect(Kind::ClearReply), Status("Waiting for connection..."),
                Arm(IDT_WAITCONNECT, 1000)};
     }
@@ -178,7 +212,7 @@ CallSteps::Effects CallSteps::Command(CallProgress& p, int k, const char* comman
         out.push_back(Effect(Kind::CloseCapture));
         out.push_back(OfCommand(Kind::HandBack, k - 1));
     } else {
-        p.dataSeen = false;
+        p.m_bSessionData = false;
     }
     out.push_back(Status("Command" + std::to_string(k) + "..."));
     out.push_back(OfCommand(Kind::OpenCapture, k));
@@ -186,16 +220,16 @@ CallSteps::Effects CallSteps::Command(CallProgress& p, int k, const char* comman
         Finish(p, k, out);
         return out;
     }
-    p.state = Running(k);
+    p.m_nSessionState = Running(k);
     out.push_back(OfCommand(Kind::SendCommand, k));
     out.push_back(Arm(WatchTimer(k), 2000));
-    p.rxCount = 0;
-    p.cmdSecondsLeft = 3;
-    p.quietSecondSeen = false;
-    if (!IsIncrementalDumpCommand(command, &p.dumpWord))
+    p.m_nRxCount = 0;
+    p.m_nCmdSecondsLeft = 3;
+    p.m_bQuietSecondSeen = false;
+    if (!IsIncrementalDumpCommand(command, &p.m_bDumpWord))
         return out;
     // The logger gets 25 quiet seconds to start its dump.
-    p.cmdSecondsLeft = 25;
+    p.m_nCmdSecondsLeft = 25;
     if (trackedCommand == '0' + k)
         out.push_back(OfCommand(Kind::TrackDump, k));
     return out;
@@ -203,17 +237,17 @@ CallSteps::Effects CallSteps::Command(CallProgress& p, int k, const char* comman
 
 CallSteps::Effects CallSteps::WatchCommand(CallProgress& p, int k) {
     Effects out;
-    if (p.rxCount != 0) {
+    if (p.m_nRxCount != 0) {
         // Output reloads the budget once a quiet second has passed or
         // plenty came; before that a dump keeps its starting budget.
-        if (p.quietSecondSeen || p.rxCount > 40)
-            p.cmdSecondsLeft = p.dumpWord ? 7 : 3;
-        p.rxCount = 0;
-        p.dataSeen = true;
+        if (p.m_bQuietSecondSeen || p.m_nRxCount > 40)
+            p.m_nCmdSecondsLeft = p.m_bDumpWord ? 7 : 3;
+        p.m_nRxCount = 0;
+        p.m_bSessionData = true;
         out.push_back(Arm(WatchTimer(k), 1000));
-    } else if (p.cmdSecondsLeft > 0) {
-        --p.cmdSecondsLeft;
-        p.quietSecondSeen = true;
+    } else if (p.m_nCmdSecondsLeft > 0) {
+        --p.m_nCmdSecondsLeft;
+        p.m_bQuietSecondSeen = true;
         out.push_back(Arm(WatchTimer(k), 1000));
     } else {
         Finish(p, k, out);
@@ -223,34 +257,67 @@ CallSteps::Effects CallSteps::WatchCommand(CallProgress& p, int k) {
 
 CallSteps::Effects CallSteps::End(CallProgress& p) {
     Effects out = {Effect(Kind::CloseCapture), OfCommand(Kind::HandBack, 3)};
-    p.connected = false;
+    p.m_bSessionConnected = false;
     out.push_back(Effect(Kind::BlankCaptureLabel));
-    out.push_back(DataReceived(p.dataSeen));
+    out.push_back(DataReceived(p.m_bSessionData));
     out.push_back(Effect(Kind::BlankDumpDate));
     out.push_back(Status("Hangup..."));
-    if (!p.directLink) {
+    if (!p.m_bDirectLink) {
         // The hang-up's "ATH" ends the call.
         out.push_back(Effect(Kind::Hangup));
         return out;
     }
-    p.state = SessionState::None;
+    p.m_nSessionState = SessionState::None;
     out.push_back(Effect(Kind::Release));
     return out;
 }
 
+void CallSteps::Tick(CallProgress& p) {
+    if (p.m_nConnectSecondsLeft != 0)
+        --p.m_nConnectSecondsLeft;
+}
+
 CallSteps::Effects CallSteps::Hangup(CallProgress& p) {
-    Effects out;
-    p.collectReply = false;
-    if (p.connected) {
-        p.connected = false;
+    Effects out = {Effect(Kind::StopSteps)};
+    p.m_bCollectReply = false;
+    if (p.m_bSessionConnected) {
+        p.m_bSessionConnected = false;
         // Commands before the one running (or just finished) were handed
         // back when their successor started.
-        if (const int k = CommandOf(p.state))
+        if (const int k = CommandOf(p.m_nSessionState))
             out.push_back(OfCommand(Kind::HandBack, k));
-        out.push_back(DataReceived(p.dataSeen));
+        out.push_back(DataReceived(p.m_bSessionData));
     }
-    p.state = SessionState::Hangup;
+    p.m_nSessionState = SessionState::Hangup;
     out.push_back(Effect(Kind::BlankCaptureLabel));
     out.push_back(Effect(Kind::CloseCapture));
     return out;
+}
+
+void CallSteps::HungUp(CallProgress& p) {
+    p.m_nSessionState = SessionState::None;
+}
+
+CallSteps::Effects CallSteps::EndBySignal(CallProgress& p) {
+    if (!p.m_bDirectLink || p.m_nSessionState == SessionState::None)
+        return {};
+    p.m_nSessionState = SessionState::None;
+    return {Effect(Kind::StopTimers), Effect(Kind::CloseCapture)};
+}
+
+std::optional<DumpEventBack> CallSteps::HandBack(int k, const CCaptureConverter& capture,
+                                                 unsigned char storedRepeats) {
+    if (capture.DumpEventCommand() != '0' + k)
+        return std::nullopt;
+    DumpEventBack back{.event = capture.DumpEvent()};
+    if (capture.IsSkipping()) {
+        // Nothing past the stored event came: what was stored stands.
+        back.repeats = storedRepeats;
+        back.total = capture.StoredTotalText();
+    } else {
+        if (capture.EventRepeats() != 0)
+            back.repeats = capture.EventRepeats();
+        back.total = capture.TotalText();
+    }
+    return back;
 }

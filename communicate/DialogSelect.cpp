@@ -92,7 +92,7 @@ BOOL CDialogSelect::OnInitDialog() {
     }
 
     m_nButtonLevel = 1;
-    m_bCollectReply = 0;
+    m_bCollectReply = false;
     m_nDumpState = DumpState::Idle;
     m_nCaptureKind = CaptureKind::None;
     m_stcStatus.SetWindowText("");
@@ -169,19 +169,11 @@ void CDialogSelect::OnTimer(UINT id) {
     case IDT_HANGUP:
         OnHangupStep();
         break;
-    case IDT_WAITCONNECT:
-    case IDT_CHECKREPLY:
-    case IDT_COMMAND1:
-    case IDT_WAITCMD1:
-    case IDT_COMMAND2:
-    case IDT_WAITCMD2:
-    case IDT_COMMAND3:
-    case IDT_WAITCMD3:
-    case IDT_ENDSESSION:
-        OnSessionTimer(id);
-        break;
     default:
-        OnCommandTimer(id);
+        if (CallSteps::IsCallTimer(id))
+            OnSessionTimer(id);
+        else
+            OnCommandTimer(id);
         break;
     }
 }

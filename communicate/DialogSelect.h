@@ -37,7 +37,8 @@ constexpr int PHONE_NUMBER_LIMIT = 30;
 constexpr int BAUD_INDEX_SDI12 = 7;
 constexpr int PORT_NOT_LISTED = 255;
 
-class CDialogSelect : public CDialog {
+// The scheduled call's progress is its members, changed by CallSteps.
+class CDialogSelect : public CDialog, private CallProgress {
 public:
     CDialogSelect();
     ~CDialogSelect() override;
@@ -183,9 +184,7 @@ private:
     // Poll and keyboard.
     char m_szReadBuffer[100] = {};
     int m_nLastKey = 0;
-    BYTE m_bCollectReply = 0;
     char m_szModemReply[100] = {};
-    int m_nRxCount = 0;
     long long m_nTotalReceived = 0;
     BYTE m_bLostLineReported = 0;
     BYTE m_bToldNoPermission = 0;
@@ -228,10 +227,8 @@ private:
     BYTE m_bPhoneFileUnsynced = 0;
     BYTE m_bHangupFileWarned = 0;
     // Scheduled call session: its steps come from CallSteps, whose effects
-    // are carried out here.
-    CallProgress SessionProgress() const;
-    // Takes `p` back into the members, then carries out `effects` in order.
-    void CarryOut(const CallProgress& p, const CallSteps::Effects& effects);
+    // are carried out here in order.
+    void CarryOut(const CallSteps::Effects& effects);
     void CarryOut(const SessionEffect& e);
     // Command 1's step: the call line and the site's dump event taken over.
     void TakeCallLine();
@@ -244,9 +241,6 @@ private:
     void CloseSessionCapture();
     void ShowSessionStatus(const char* step);
     void WriteSessionCr();
-    SessionState m_nSessionState = SessionState::None;
-    // Seconds left to wait for the modem's reply once it has dialled.
-    int m_nConnectSecondsLeft = 0;
     char m_szCallSite[100] = {};
     char m_szCmd1[101] = {};
     char m_szCmd2[101] = {};
@@ -260,13 +254,6 @@ private:
     char m_cForm1[2] = {};
     char m_cForm2[2] = {};
     char m_cForm3[2] = {};
-    BYTE m_nCmdSecondsLeft = 0;
-    BYTE m_bQuietSecondSeen = 0;
-    BYTE m_bSessionData = 0;
-    BYTE m_bDumpWord = 0;
-    BYTE m_bDirectLink = 0;
-    // Connected ('1' or '9'): a Hangup publishes what the call captured.
-    BYTE m_bSessionConnected = 0;
     // The repeat count the tracked command started from.
     BYTE m_nStoredRepeats = 0;
 

@@ -125,9 +125,7 @@ void CDialogSelect::OnDialStep() {
     if (m_nSessionState != SessionState::None) {
         // A scheduled call waits for the modem's reply from here.
         EnableTabsAndHangup();
-        CallProgress p = SessionProgress();
-        const CallSteps::Effects effects = CallSteps::DialSent(p);
-        CarryOut(p, effects);
+        CarryOut(CallSteps::DialSent(*this));
     } else {
         EnableControls();
     }
@@ -144,18 +142,10 @@ void CDialogSelect::OnHangup() {
     KillTimer(IDT_DIAL);
     m_pCommPort->Write(reinterpret_cast<const BYTE*>("+++"), 3);
     InsertAtTerminalEnd("+++");
-    if (m_nSessionState != SessionState::None) {
-        // Nothing of the call runs after this: no reply check, no piece of
-        // a command still to go.
-        for (UINT id : {IDT_WAITCONNECT, IDT_CHECKREPLY, IDT_COMMAND1, IDT_WAITCMD1, IDT_COMMAND2,
-                        IDT_WAITCMD2, IDT_COMMAND3, IDT_WAITCMD3, IDT_ENDSESSION, IDT_SENDNEXT})
-            KillTimer(id);
-        CallProgress p = SessionProgress();
-        const CallSteps::Effects effects = CallSteps::Hangup(p);
-        CarryOut(p, effects);
-    } else {
+    if (m_nSessionState != SessionState::None)
+        CarryOut(CallSteps::Hangup(*this));
+    else
         WriteRawCapture("+++", 3);
-    }
     m_editTerminal.SetFocus();
     SetTimer(IDT_POLL, 100);
     SetTimer(IDT_HANGUP, 2000);
@@ -168,7 +158,7 @@ void CDialogSelect::OnHangupStep() {
     SendModemString("ATH\r", "ATH\r\n", true);
     m_editTerminal.SetFocus();
     // The call is over before the tabs open again.
-    m_nSessionState = SessionState::None;
+    CallSteps::HungUp(*this);
     EnableControls();
     InsertAtTerminalEnd("Hanging Up\r\n");
     if (m_pTabCtrl)
@@ -195,8 +185,7 @@ void CDialogSelect::OnSecondTick() {
         else if (m_pTabCtrl->IsCallNow() && lineFree)
             CallNow();
     }
-    if (m_nConnectSecondsLeft != 0)
-        --m_nConnectSecondsLeft;
+    CallSteps::Tick(*this);
     SetTimer(IDT_SECOND, 1000);
 }
 

@@ -17,11 +17,8 @@ bool CDialogSelect::EndForSignal() {
         KillTimer(id);
     for (int k = 0; k < kDumpKindCount; ++k)
         KillTimer(DumpKindAt(k).timerId);
-    if (m_bDirectLink && m_nSessionState != SessionState::None) {
-        // A direct link has no line to hang up: the call's steps stop.
-        TimerQueue::Instance().KillAll(this);
-        CloseSessionCapture();
-        m_nSessionState = SessionState::None;
+    if (const CallSteps::Effects effects = CallSteps::EndBySignal(*this); !effects.empty()) {
+        CarryOut(effects);
         return false;
     }
     // A hang-up already on its way goes on; its "ATH" clears the flag.

@@ -9,6 +9,7 @@
 #include "framework/Clock.h"
 #include "framework/Files.h"
 #include "framework/Text.h"
+#include "framework/Timers.h"
 #include "shell/CommPort.h"
 #include "shell/XTabCtrl.h"
 
@@ -34,62 +35,15 @@ void CDialogSelect::PickUpScheduledCall() {
     // A capture the user started must not take the call's bytes.
     StopCapture();
     BoundedCopy(m_szCallSite, sizeof m_szCallSite - 1, m_pTabCtrl->GetSiteName());
-    CallProgress p = SessionProgress();
-    const CallSteps::Effects effects =
-        CallSteps::PickUp(p, m_pTabCtrl->GetPhoneNumber(), m_pCommPort->IsOpen());
-    CarryOut(p, effects);
+    CarryOut(CallSteps::PickUp(*this, m_pTabCtrl->GetPhoneNumber(), m_pCommPort->IsOpen()));
 }
 
 void CDialogSelect::OnSessionTimer(UINT id) {
     KillTimer(id);
-    if (!CallSteps::IsDue(m_nSessionState, id))
-        return;
-    CallProgress p = SessionProgress();
-    CallSteps::Effects effects;
-    if (id == IDT_WAITCONNECT) {
-        effects = CallSteps::WaitConnect(p);
-    } else if (id == IDT_CHECKREPLY) {
-        effects = CallSteps::CheckReply(p, m_szModemReply);
-    } else if (id == IDT_COMMAND1 || id == IDT_COMMAND2 || id == IDT_COMMAND3) {
-        const int k = int(id - IDT_COMMAND1) / 2 + 1;
-        if (k == 1)
-            TakeCallLine();
-        const char* command = k == 1 ? m_szCmd1 : k == 2 ? m_szCmd2 : m_szCmd3;
-        effects = CallSteps::Command(p, k, command, m_capture.DumpEventCommand());
-    } else if (id == IDT_ENDSESSION) {
-        effects = CallSteps::End(p);
-    } else {
-        effects = CallSteps::WatchCommand(p, int(id - IDT_WAITCMD1) / 2 + 1);
-    }
-    CarryOut(p, effects);
+    CarryOut(CallSteps::Due(*this, id, m_szModemReply));
 }
 
-CallProgress CDialogSelect::SessionProgress() const {
-    CallProgress p;
-    p.state = m_nSessionState;
-    p.rxCount = m_nRxCount;
-    p.connectSecondsLeft = m_nConnectSecondsLeft;
-    p.cmdSecondsLeft = m_nCmdSecondsLeft;
-    p.quietSecondSeen = m_bQuietSecondSeen != 0;
-    p.dataSeen = m_bSessionData != 0;
-    p.dumpWord = m_bDumpWord != 0;
-    p.collectReply = m_bCollectReply != 0;
-    p.connected = m_bSessionConnected != 0;
-    p.directLink = m_bDirectLink != 0;
-    return p;
-}
-
-void CDialogSelect::CarryOut(const CallProgress& p, const CallSteps::Effects& effects) {
-    m_nSessionState = p.state;
-    m_nRxCount = p.rxCount;
-    m_nConnectSecondsLeft = p.connectSecondsLeft;
-    m_nCmdSecondsLeft = BYTE(p.cmdSecondsLeft);
-    m_bQuietSecondSeen = p.quietSecondSeen;
-    m_bSessionData = p.dataSeen;
-    m_bDumpWord = p.dumpWord;
-    m_bCollectReply = p.collectReply;
-    m_bSessionConnected = p.connected;
-    m_bDirectLink = p.directLink;
+void CDialogSelect::CarryOut(const CallSteps::Effects& effects) {
     for (const SessionEffect& e : effects)
         CarryOut(e);
 }
@@ -164,6 +118,23 @@ void CDialogSelect::CarryOut(const SessionEffect& e) {
     case Kind::Arm:
         SetTimer(e.timer, e.ms);
         break;
+    case Kind::TakeCallLine:
+        TakeCallLine();
+        break;
+    case Kind::RunCommand: {
+        const int k = e.command;
+        const char* command = k == 1 ? m_szCmd1 : k == 2 ? m_szCmd2 : m_szCmd3;
+        CarryOut(CallSteps::Command(*this, k, command, m_capture.DumpEventCommand()));
+        break;
+    }
+    case Kind::StopSteps:
+        for (unsigned id : kCallTimers)
+            KillTimer(id);
+        KillTimer(IDT_SENDNEXT);
+        break;
+    case Kind::StopTimers:
+        TimerQueue::Instance().KillAll(this);
+        break;
     }
 }
 
@@ -215,18 +186,13 @@ void CDialogSelect::CloseSessionCapture() {
 }
 
 void CDialogSelect::HandBackDumpEvent(int k) {
-    if (m_capture.DumpEventCommand() != '0' + k)
+    const std::optional<DumpEventBack> back = CallSteps::HandBack(k, m_capture, m_nStoredRepeats);
+    if (!back)
         return;
-    m_pTabCtrl->SetLastDumpEvent(m_capture.DumpEvent());
-    if (m_capture.IsSkipping()) {
-        // Nothing past the stored event came: what was stored stands.
-        m_pTabCtrl->SetDumpEventRepeats(m_nStoredRepeats);
-        m_pTabCtrl->SetDumpEventTotal(m_capture.StoredTotalText());
-        return;
-    }
-    if (m_capture.EventRepeats() != 0)
-        m_pTabCtrl->SetDumpEventRepeats(m_capture.EventRepeats());
-    m_pTabCtrl->SetDumpEventTotal(m_capture.TotalText().c_str());
+    m_pTabCtrl->SetLastDumpEvent(back->event.c_str());
+    if (back->repeats)
+        m_pTabCtrl->SetDumpEventRepeats(*back->repeats);
+    m_pTabCtrl->SetDumpEventTotal(back->total.c_str());
 }
 
 void CDialogSelect::OpenCaptureFile(const char* templ, const char* append, const char* form) {

@@ -2,16 +2,7 @@
 // status in the list, "stat.cfg" and "log.txt". No Qt in here.
 #pragma once
 
-constexpr char STATUS_NONE = '0';
-constexpr char STATUS_OK = '1';
-constexpr char STATUS_NO_PHONE = '2';
-constexpr char STATUS_NO_DATA = '3';
-constexpr char STATUS_NO_ANSWER = '4';
-constexpr char STATUS_BUSY = '5';
-constexpr char STATUS_NO_CARRIER = '6';
-constexpr char STATUS_NO_DIALTONE = '7';
-constexpr char STATUS_MODEM_ERROR = '8';
-constexpr char STATUS_DIRECT = '9';
+#include "shell/CallResults.h"
 
 // A code outside '1' to '9' becomes '0'.
 char NormalizeStatus(char code);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "communicate/CallSteps.h"
+#include "communicate/CaptureConverter.h"
 
 namespace {
 
@@ -13,9 +14,10 @@ using Kind = SessionEffect::Kind;
 // The effects as one line, e.g. "Result1 Cr Status:Connected ! Arm10011/1500".
 std::string Describe(const CallSteps::Effects& effects) {
     static const char* const names[] = {
-        "Result",     "Data",      "Occupy",    "Dial:",    "Cr",      "Status:",
-        "ClearReply", "CloseDump", "Close",     "HandBack", "Open",    "Send",
-        "Track",      "BlankFile", "BlankDate", "Hangup",   "Release", "Arm"};
+        "Result",     "Data",      "Occupy",    "Dial:",     "Cr",      "Status:",
+        "ClearReply", "CloseDump", "Close",     "HandBack",  "Open",    "Send",
+        "Track",      "BlankFile", "BlankDate", "Hangup",    "Release", "Arm",
+        "TakeLine",   "Run",       "StopSteps", "StopTimers"};
     std::string out;
     for (const SessionEffect& e : effects) {
         out += (out.empty() ? "" : " ") + std::string(names[int(e.kind)]) + e.text;
@@ -58,31 +60,31 @@ TEST(CallStepsTest, PickUpAndTheModemsReply) {
     };
     for (const Case& c : cases) {
         CallProgress p;
-        p.state = c.state;
-        p.rxCount = c.rx;
-        p.connectSecondsLeft = c.secondsLeft;
-        p.collectReply = true;
+        p.m_nSessionState = c.state;
+        p.m_nRxCount = c.rx;
+        p.m_nConnectSecondsLeft = c.secondsLeft;
+        p.m_bCollectReply = true;
         char reply[100] = {};
         if (c.reply)
             std::strncpy(reply, c.reply, 89);
         const auto effects = c.reply ? CallSteps::CheckReply(p, reply) : CallSteps::WaitConnect(p);
         EXPECT_EQ(Describe(effects), c.effects) << c.name;
-        EXPECT_EQ(p.state, c.next) << c.name;
-        EXPECT_EQ(p.connected, std::strcmp(c.name, "connect") == 0) << c.name;
-        EXPECT_EQ(p.collectReply, c.collect) << c.name;
+        EXPECT_EQ(p.m_nSessionState, c.next) << c.name;
+        EXPECT_EQ(p.m_bSessionConnected, std::strcmp(c.name, "connect") == 0) << c.name;
+        EXPECT_EQ(p.m_bCollectReply, c.collect) << c.name;
     }
 
     CallProgress p;
     EXPECT_EQ(Describe(CallSteps::PickUp(p, "Direct", false)), "Result8 Data0 Status:No Comm Port");
-    EXPECT_EQ(p.state, SessionState::None);
+    EXPECT_EQ(p.m_nSessionState, SessionState::None);
     EXPECT_EQ(Describe(CallSteps::PickUp(p, "Direct", true)),
               "Result9 Occupy Cr Status:Connected ! Arm10011/1500 CloseDump");
-    EXPECT_EQ(p.state, SessionState::Checking);
+    EXPECT_EQ(p.m_nSessionState, SessionState::Checking);
     p = {};
     EXPECT_EQ(Describe(CallSteps::PickUp(p, "555", true)), "Dial:555 Status:Dialing... CloseDump");
-    EXPECT_EQ(p.state, SessionState::Dialling);
+    EXPECT_EQ(p.m_nSessionState, SessionState::Dialling);
     EXPECT_EQ(Describe(CallSteps::DialSent(p)), "Arm10009/2000 ClearReply");
-    EXPECT_EQ(p.connectSecondsLeft, 40);
+    EXPECT_EQ(p.m_nConnectSecondsLeft, 40);
 }
 
 TEST(CallStepsTest, CommandsTheirBudgetsAndTheEnd) {
@@ -103,11 +105,11 @@ TEST(CallStepsTest, CommandsTheirBudgetsAndTheEnd) {
     };
     for (const Step& s : steps) {
         CallProgress p;
-        p.dataSeen = true;
+        p.m_bSessionData = true;
         EXPECT_EQ(Describe(CallSteps::Command(p, s.k, s.command, s.tracked)), s.effects)
             << s.k << s.command;
-        EXPECT_EQ(p.state, s.next);
-        EXPECT_EQ(p.dataSeen, s.k != 1);
+        EXPECT_EQ(p.m_nSessionState, s.next);
+        EXPECT_EQ(p.m_bSessionData, s.k != 1);
     }
 
     // Bytes by watch tick; a command ends 2 + b s after it started without
@@ -126,41 +128,140 @@ TEST(CallStepsTest, CommandsTheirBudgetsAndTheEnd) {
     };
     for (const Watch& w : watches) {
         CallProgress p;
-        p.state = SessionState::Command1Done;
+        p.m_nSessionState = SessionState::Command1Done;
         CallSteps::Command(p, 2, w.command, '0');
         int ms = 2000;
-        for (std::size_t tick = 0; p.state == SessionState::Command2 && ms < 60000; ++tick) {
-            p.rxCount = tick < w.rx.size() ? w.rx[tick] : 0;
+        for (std::size_t tick = 0; p.m_nSessionState == SessionState::Command2 && ms < 60000;
+             ++tick) {
+            p.m_nRxCount = tick < w.rx.size() ? w.rx[tick] : 0;
             const auto effects = CallSteps::WatchCommand(p, 2);
-            if (p.state == SessionState::Command2)
+            if (p.m_nSessionState == SessionState::Command2)
                 ms += effects.at(0).ms;
         }
         EXPECT_EQ(ms, w.endsAfterMs) << w.command << " " << w.rx.size();
-        EXPECT_EQ(p.state, SessionState::Command2Done);
-        EXPECT_EQ(p.dataSeen, !w.rx.empty()) << w.command;
+        EXPECT_EQ(p.m_nSessionState, SessionState::Command2Done);
+        EXPECT_EQ(p.m_bSessionData, !w.rx.empty()) << w.command;
     }
 
     CallProgress p;
-    p.state = SessionState::Ending;
-    p.connected = p.dataSeen = p.directLink = true;
+    p.m_nSessionState = SessionState::Ending;
+    p.m_bSessionConnected = p.m_bSessionData = p.m_bDirectLink = true;
     EXPECT_EQ(Describe(CallSteps::End(p)),
               "Close HandBack3 BlankFile Data1 BlankDate Status:Hangup... Release");
-    EXPECT_EQ(p.state, SessionState::None);
-    p.state = SessionState::Ending;
-    p.directLink = false;
+    EXPECT_EQ(p.m_nSessionState, SessionState::None);
+    p.m_nSessionState = SessionState::Ending;
+    p.m_bDirectLink = false;
     EXPECT_EQ(Describe(CallSteps::End(p)),
               "Close HandBack3 BlankFile Data1 BlankDate Status:Hangup... Hangup");
-    EXPECT_EQ(p.state, SessionState::Ending);
+    EXPECT_EQ(p.m_nSessionState, SessionState::Ending);
 
     // The user's Hangup hands back the command running or just finished.
-    p.state = SessionState::Command2Done;
-    p.connected = true;
-    EXPECT_EQ(Describe(CallSteps::Hangup(p)), "HandBack2 Data1 BlankFile Close");
-    EXPECT_EQ(p.state, SessionState::Hangup);
-    EXPECT_EQ(Describe(CallSteps::Hangup(p)), "BlankFile Close");
+    p.m_nSessionState = SessionState::Command2Done;
+    p.m_bSessionConnected = true;
+    EXPECT_EQ(Describe(CallSteps::Hangup(p)), "StopSteps HandBack2 Data1 BlankFile Close");
+    EXPECT_EQ(p.m_nSessionState, SessionState::Hangup);
+    EXPECT_EQ(Describe(CallSteps::Hangup(p)), "StopSteps BlankFile Close");
     EXPECT_FALSE(CallSteps::IsDue(SessionState::Hangup, IDT_WAITCMD2));
     EXPECT_TRUE(CallSteps::IsDue(SessionState::Command2, IDT_WAITCMD2));
     EXPECT_FALSE(CallSteps::IsDue(SessionState::Command2, IDT_WAITCMD3));
+}
+
+TEST(CallStepsTest, TimersTheHangUpAndTheSignal) {
+    // A timer runs its step only at the step it belongs to.
+    struct Timer {
+        SessionState state;
+        unsigned id;
+        int rx;
+        const char* reply;
+        const char* effects;
+        SessionState next;
+    };
+    const Timer timers[] = {
+        {SessionState::Checking, IDT_COMMAND1, 0, "", "TakeLine Run1", SessionState::Checking},
+        {SessionState::Command1Done, IDT_COMMAND2, 0, "", "Run2", SessionState::Command1Done},
+        {SessionState::Command2Done, IDT_COMMAND3, 0, "", "Run3", SessionState::Command2Done},
+        {SessionState::Command1Done, IDT_COMMAND3, 0, "", "", SessionState::Command1Done},
+        {SessionState::Hangup, IDT_COMMAND2, 0, "", "", SessionState::Hangup},
+        {SessionState::Command2, IDT_WAITCMD2, 5, "", "Arm10014/1000", SessionState::Command2},
+        {SessionState::Command2, IDT_WAITCMD3, 5, "", "", SessionState::Command2},
+        {SessionState::Command3, IDT_WAITCMD3, 0, "", "Arm10017/100", SessionState::Ending},
+        {SessionState::Waiting, IDT_WAITCONNECT, 4, "", "Arm10010/500", SessionState::Checking},
+        {SessionState::Checking, IDT_CHECKREPLY, 6, "BUSY\r\n", "Result5 Arm10017/100",
+         SessionState::Ending},
+        {SessionState::Waiting, IDT_CHECKREPLY, 6, "BUSY\r\n", "", SessionState::Waiting},
+        {SessionState::Ending, IDT_ENDSESSION, 0, "",
+         "Close HandBack3 BlankFile Data0 BlankDate Status:Hangup... Hangup", SessionState::Ending},
+        {SessionState::Checking, 10001, 0, "", "", SessionState::Checking},
+    };
+    for (const Timer& t : timers) {
+        CallProgress p;
+        p.m_nSessionState = t.state;
+        p.m_nRxCount = t.rx;
+        char reply[100] = {};
+        std::strncpy(reply, t.reply, 89);
+        EXPECT_EQ(Describe(CallSteps::Due(p, t.id, reply)), t.effects) << t.id;
+        EXPECT_EQ(p.m_nSessionState, t.next) << t.id;
+        EXPECT_EQ(CallSteps::IsCallTimer(t.id), t.id != 10001) << t.id;
+    }
+
+    // The program ends by a signal: only a direct link's call stops here.
+    struct Signal {
+        bool direct;
+        SessionState state;
+        const char* effects;
+        SessionState next;
+    };
+    const Signal signals[] = {
+        {true, SessionState::Command2, "StopTimers Close", SessionState::None},
+        {true, SessionState::None, "", SessionState::None},
+        {false, SessionState::Command2, "", SessionState::Command2},
+    };
+    for (const Signal& g : signals) {
+        CallProgress p;
+        p.m_bDirectLink = g.direct;
+        p.m_nSessionState = g.state;
+        EXPECT_EQ(Describe(CallSteps::EndBySignal(p)), g.effects) << g.direct;
+        EXPECT_EQ(p.m_nSessionState, g.next) << g.direct;
+    }
+
+    CallProgress p;
+    p.m_nSessionState = SessionState::Hangup;
+    p.m_nConnectSecondsLeft = 1;
+    CallSteps::Tick(p);
+    CallSteps::Tick(p);
+    EXPECT_EQ(p.m_nConnectSecondsLeft, 0);
+    CallSteps::HungUp(p);
+    EXPECT_EQ(p.m_nSessionState, SessionState::None);
+}
+
+TEST(CallStepsTest, TheTrackedCommandHandsBackItsDumpEvent) {
+    struct Case {
+        const char* name;
+        char tracked;
+        int k;
+        bool skipping;    // records before the stored event still being skipped
+        const char* back; // "event repeats total"; "" nothing handed back
+    };
+    const Case cases[] = {
+        {"another command", '2', 1, false, ""},
+        {"none tracked", '0', 2, true, ""},
+        {"still skipping", '2', 2, true, "12:00:00 01/02/24 7 12.5"},
+        {"past the event", '2', 2, false, "12:00:00 01/02/24 - 0.000000"},
+    };
+    for (const Case& c : cases) {
+        CCaptureConverter capture;
+        capture.BeginCall(c.tracked, "12:00:00 01/02/24");
+        capture.BeginTracking();
+        if (c.skipping)
+            capture.BeginSkipping(7, "12.5");
+        const std::optional<DumpEventBack> back = CallSteps::HandBack(c.k, capture, 7);
+        std::string text;
+        if (back)
+            text = back->event + " " +
+                   (back->repeats ? std::to_string(int(*back->repeats)) : std::string("-")) + " " +
+                   back->total;
+        EXPECT_EQ(text, c.back) << c.name;
+    }
 }
 
 } // namespace
