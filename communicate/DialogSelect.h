@@ -234,6 +234,8 @@ private:
     void TakeCallLine();
     // The site's tracked dump starts: skipping up to its stored event.
     void TrackDump();
+    // Command k's text (1 to 3) as the call line gave it.
+    const char* SessionCommand(int k) const;
     void SendSessionCommand(int k);
     // Hands the site's dump event back when command k is the tracked one.
     void HandBackDumpEvent(int k);

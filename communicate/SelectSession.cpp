@@ -121,12 +121,10 @@ void CDialogSelect::CarryOut(const SessionEffect& e) {
     case Kind::TakeCallLine:
         TakeCallLine();
         break;
-    case Kind::RunCommand: {
-        const int k = e.command;
-        const char* command = k == 1 ? m_szCmd1 : k == 2 ? m_szCmd2 : m_szCmd3;
-        CarryOut(CallSteps::Command(*this, k, command, m_capture.DumpEventCommand()));
+    case Kind::RunCommand:
+        CarryOut(CallSteps::Command(*this, e.command, SessionCommand(e.command),
+                                    m_capture.DumpEventCommand()));
         break;
-    }
     case Kind::StopSteps:
         for (unsigned id : kCallTimers)
             KillTimer(id);
@@ -156,11 +154,15 @@ void CDialogSelect::TakeCallLine() {
     m_capture.BeginCall(m_pTabCtrl->GetDumpEventCommand(), lastDumpEvent);
 }
 
+const char* CDialogSelect::SessionCommand(int k) const {
+    return k == 1 ? m_szCmd1 : k == 2 ? m_szCmd2 : m_szCmd3;
+}
+
 void CDialogSelect::SendSessionCommand(int k) {
     ResetAutoHangup();
     m_capture.StopTracking();
     char text[100];
-    BoundedCopy(text, sizeof text - 1, k == 1 ? m_szCmd1 : k == 2 ? m_szCmd2 : m_szCmd3);
+    BoundedCopy(text, sizeof text - 1, SessionCommand(k));
     KillTimer(IDT_POLL);
     SendCommand(text, m_capture.DumpEventCommand(), m_capture.DumpEvent());
     SetTimer(IDT_POLL, 100);
