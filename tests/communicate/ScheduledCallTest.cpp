@@ -380,10 +380,13 @@ TEST_F(ScheduledCallTest, EveryMinuteOnTheFirmwarePage) {
     const std::vector<std::string> told(5, "Connected OK \r");
     EXPECT_EQ(Outcomes(1), told);
     EXPECT_EQ(modem->dialled.size(), 5u);
-    EXPECT_EQ(modem->loggerLines, std::vector<std::string>(5, "ST"));
+    std::vector<std::string> lines;
     std::string replies;
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < 5; ++n) {
+        lines.insert(lines.end(), {"", "ST"}); // the CR after CONNECT, the command
         replies += "ST\rStatus OK\r\n";
+    }
+    EXPECT_EQ(modem->loggerLines, lines);
     EXPECT_EQ(Data("fw.txt"), replies);
     EXPECT_TRUE(h.Tabs().IsCurrentPage(PAGE_FIRMWARE_UPGRADE));
     EXPECT_FALSE(h.Tabs().IsPollingHeld());
