@@ -29,7 +29,8 @@ const MessageMapEntry<CDialogUpgrade> kMessageMap[] = {
                              &CDialogUpgrade::OnBnClickedDeviceLindqvarPlus),
 };
 
-const char kLineBusy[] = "The line is busy with a scheduled call.\nTry again when the call has ended.";
+const char kLineBusy[] =
+    "The line is busy with a scheduled call.\nTry again when the call has ended.";
 const char kNoPort[] =
     "No Comm Port is open.\nSelect a Comm Port on the Communicate tab and try again.";
 

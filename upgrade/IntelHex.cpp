@@ -133,8 +133,8 @@ std::string HexFaultText(const HexCheck& check) {
         std::snprintf(text, sizeof text, "unknown record type on line %d", check.line);
         break;
     case HexFault::DataAfterLast:
-        std::snprintf(text, sizeof text, "line %d is a record the PX70 stops at, with data after it",
-                      check.line);
+        std::snprintf(text, sizeof text,
+                      "line %d is a record the PX70 stops at, with data after it", check.line);
         break;
     case HexFault::NoEnd:
         return "no end record";

@@ -15,9 +15,9 @@
 #include "schedule/SiteFile.h"
 #include "shell/CommPort.h"
 #include "shell/XTabCtrl.h"
-#include "upgrade/DialogUpgrade.h"
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/PtySimulatedModem.h"
+#include "upgrade/DialogUpgrade.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ protected:
             std::snprintf(number, sizeof number, "#%03d", site);
             siteFile += it == sites.end() ? DefaultSiteLine(site)
                                           : std::string(number) + "," + it->second.first + "," +
-                                                it->second.second + ",1,10:15 07-03-2026," + minutes + ",M," +
-                                                m_callLines[site] + "\r\n";
+                                                it->second.second + ",1,10:15 07-03-2026," +
+                                                minutes + ",M," + m_callLines[site] + "\r\n";
             enabled += it == sites.end() ? "0," : "1,";
             auto event = events.find(site);
             eventFile += event == events.end() ? DefaultDumpEventLine() : event->second;
