@@ -104,7 +104,9 @@ TEST(MessagesTest, EachNamesWhatFailedAndWhy) {
          "line 1 is a record the PX70 stops at, with data after it"},
         {"data past the PX70's last record, after a blank line and data",
          [&] {
-             return HexFault(good + "\n\n" + HexLine(0, 4, {0, 0}) + "\n" + HexLine(0, 5, {0, 0, 0, 0}) + "\n" + good + "\n" + eof, true);
+             return HexFault(good + "\n\n" + HexLine(0, 4, {0, 0}) + "\n" +
+                                 HexLine(0, 5, {0, 0, 0, 0}) + "\n" + good + "\n" + eof,
+                             true);
          },
          "line 3 is a record the PX70 stops at, with data after it"},
         {"file dialog filter",
