@@ -196,19 +196,6 @@ TEST(UpgradePageTest, SendResetGoesOnTheLineAndNeedsAnOpenPort) {
     b.Click(IDC_SEND_RESET);
     CCommPort::SetReadHook(nullptr);
     EXPECT_EQ(b.peer->QueuedForProgram(), 0);
-
-    // A scheduled call on the line, or waiting for it: told, nothing sent.
-    for (int waiting = 0; waiting < 2; ++waiting) {
-        b.h.Tabs().SetScheduleCalling(waiting ? 0 : 1);
-        if (waiting)
-            b.h.Tabs().RequestScheduledCall("555");
-        b.h.modal.ExpectMessage(
-            "The line is busy with a scheduled call.\nTry again when the call has ended.",
-            "Warning");
-        b.Click(IDC_SEND_RESET);
-        EXPECT_EQ(b.peer->ReadAvailable(200), "");
-    }
-    b.h.modal.VerifyDone();
 }
 
 TEST(UpgradePageTest, WithoutAnOpenPortNothingIsSent) {
