@@ -25,9 +25,9 @@ void CDialogSelect::WriteSessionCr() {
 }
 
 void CDialogSelect::PickUpScheduledCall() {
-    // The request waits while the Firmware Upgrade page owns the port, and
+    // The request waits while the Firmware Upgrade page uses the port, and
     // while a call of the user's own or the last one's hang-up holds it.
-    if (IsCurrent(PAGE_FIRMWARE_UPGRADE) || m_nSessionState != SessionState::None ||
+    if (m_pTabCtrl->IsUpgradeBusy() || m_nSessionState != SessionState::None ||
         m_pTabCtrl->IsModemInUse())
         return;
     m_pTabCtrl->ClearScheduledCall();

@@ -20,8 +20,9 @@ constexpr std::int64_t kMaxReadingPerTickMs = 100;
 
 void CDialogSelect::Poll() {
     KillTimer(IDT_POLL);
-    if (IsCurrent(PAGE_FIRMWARE_UPGRADE)) {
-        // The port belongs to the Firmware Upgrade page meanwhile.
+    if (IsCurrent(PAGE_FIRMWARE_UPGRADE) && m_nSessionState == SessionState::None) {
+        // The port belongs to the Firmware Upgrade page meanwhile; a
+        // scheduled call's replies are read on any page.
         CloseDump();
         StopCapture();
         SetTimer(IDT_POLL, 100);

@@ -64,7 +64,7 @@ void CDialogEditSchedule::ReadSiteLine(const char* line) {
     for (int k = 0; k < 3; ++k) {
         const SiteCommand& cmd = record.commands[k];
         CommandControls c = Command(k);
-        c.command->SetWindowText(cmd.command);
+        c.command->SetWindowText(CutCommandText(cmd.command, kMaxCommand));
         c.save->SetCheck(m_nTracked == k + 1 ? BST_CHECKED : BST_UNCHECKED);
         c.file->SetWindowText(cmd.file);
         m_bAppend[k] = cmd.append;

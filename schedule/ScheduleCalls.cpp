@@ -14,9 +14,9 @@
 void CDialogSchedule::HandOffNextSite() {
     if (m_nQueue.First() == 0 || m_pTabCtrl->IsModemInUse())
         return;
-    // The port belongs to a firmware upgrade while its page is shown, and a
-    // waiting "Call Now" holds the phone field.
-    if (m_pTabCtrl->IsCurrentPage(PAGE_FIRMWARE_UPGRADE) || m_pTabCtrl->IsCallNow())
+    // The port belongs to the Firmware Upgrade page while it loads a file,
+    // programs or resets, and a waiting "Call Now" holds the phone field.
+    if (m_pTabCtrl->IsUpgradeBusy() || m_pTabCtrl->IsCallNow())
         return;
     const int site = m_nQueue.TakeFirst();
     const int row = site - 1;
@@ -70,6 +70,7 @@ void CDialogSchedule::HandOffNextSite() {
     m_pTabCtrl->SetDumpEventCommand(m_cEventCommand[site]);
     m_pTabCtrl->SetDumpEventRepeats(BYTE(m_cEventRepeats[site] - '0'));
     m_pTabCtrl->SetDumpEventTotal(m_szEventTotal[site]);
+    m_pTabCtrl->SetScheduleCalling(1);
 }
 
 void CDialogSchedule::HandleCallResult() {
@@ -104,6 +105,7 @@ void CDialogSchedule::HandleCallResult() {
     if (m_nRetriesLeft[site] != 0)
         QueueSite(site);
     m_nCallingSite = 0;
+    m_pTabCtrl->SetScheduleCalling(0);
     RedrawRow(row);
 }
 

@@ -320,8 +320,9 @@ void CDialogSchedule::OnDblClkList(NMHDR* payload) {
     CDialogEditSchedule dialog;
     dialog.SetDataFolder(m_szDataFolder + "/");
     dialog.SetSite(site);
-    if (dialog.DoModal() == IDOK)
-        DropQueuedSite(site);
+    // Whatever the dialog's end, a queued call stays queued with its attempts
+    // and runs on the line as it now reads.
+    dialog.DoModal();
 
     char line[kLineBufferSize];
     if (ReadSiteFileLine(ScheduleFileKind::DumpEvent, site, line, sizeof line))

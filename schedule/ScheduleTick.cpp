@@ -26,6 +26,8 @@ void CDialogSchedule::OnTick() {
             HandOffNextSite();
         else
             HandleCallResult();
+        const bool waiting = m_nQueue.First() != 0 || m_pTabCtrl->IsScheduledCall();
+        m_pTabCtrl->SetPollingHeld(waiting && m_pTabCtrl->IsUpgradeBusy() ? 1 : 0);
     }
     SetTimer(IDT_SCHEDULE_TICK, 1000);
 }

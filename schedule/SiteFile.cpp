@@ -9,15 +9,14 @@
 
 namespace {
 
-// The text with every comma, CR, LF and NUL left out, cut to `limit`.
+// The text with every comma, CR, LF and NUL left out, cut to `limit` at a
+// character boundary.
 std::string CleanField(const std::string& text, std::size_t limit) {
     std::string out;
-    for (char c : text) {
-        if (out.size() >= limit)
-            break;
+    for (char c : text)
         if (c != ',' && c != '\r' && c != '\n' && c != '\0')
             out += c;
-    }
+    out.resize(Utf8PrefixLength(out, limit));
     return out;
 }
 
@@ -69,7 +68,7 @@ std::string FormatSiteLine(const SiteRecord& record) {
     line += record.unit == 'M' ? "M," : record.unit == 'H' ? "H," : "D,";
     for (int k = 0; k < 3; ++k) {
         const SiteCommand& cmd = record.commands[k];
-        line += CleanField(cmd.command, kMaxCommand) + ",";
+        line += CutCommandText(CleanField(cmd.command, kFieldBufferSize), kMaxCommand) + ",";
         line += CleanField(cmd.file, kMaxCaptureName) + ",";
         line += cmd.append ? "A," : ",";
         line += WrittenFormLetter(cmd.form);

@@ -8,9 +8,11 @@
 #include "shell/CallCommands.h"
 
 constexpr int kSiteCount = 300;
-// The longest line a reader holds, CR LF and NUL included; a field buffer.
-constexpr std::size_t kLineBufferSize = 800;
+// A field buffer, and the longest line a reader holds (CR LF and NUL
+// included): every field of a line may fill its buffer, so a long field
+// never takes the fields after it away.
 constexpr std::size_t kFieldBufferSize = 400;
+constexpr std::size_t kLineBufferSize = 19 * kFieldBufferSize + 32;
 
 // Widths of the text fields as the readers of the schedule rely on them.
 constexpr std::size_t kMaxSiteName = 51;

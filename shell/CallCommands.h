@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
-constexpr std::size_t kCallCommandChars = 100;
+// A command's bytes as the sender takes them; a file template's.
+constexpr std::size_t kCallCommandChars = 99;
 constexpr std::size_t kCallFileChars = 100;
 constexpr std::size_t kCallLineChars = 799;
 
@@ -37,9 +39,15 @@ struct CallCommands {
     CallCommand command[3];
 };
 
+// A command of at most `limit` bytes: one that is longer is cut at a
+// character boundary (never inside an escape) and ends with "^M", its CR,
+// so that nothing of it goes out with what is sent next.
+std::string CutCommandText(const std::string& command, std::size_t limit);
+
 // One call command's fields into buffers of the widths above (each one
-// longer for its NUL), cut to those widths: the command, the file name
-// template, and the first byte of the append flag and of the form.
+// longer for its NUL), cut to those widths at a character boundary, the
+// command as CutCommandText cuts it: the command, the file name template,
+// and the first byte of the append flag and of the form.
 void CutCallCommand(const char* command, const char* file, const char* append, const char* form,
                     char* toCommand, char* toFile, char* toAppend, char* toForm);
 

@@ -19,6 +19,10 @@ const MessageMapEntry<CKestruneDlg> kMessageMap[] = {
     OnNotify<CKestruneDlg>(BN_CLICKED, IDC_ABOUT, &CKestruneDlg::OnAbout),
     OnNotify<CKestruneDlg>(BN_CLICKED, IDC_WHERES_MY_DATA, &CKestruneDlg::OnWhereIsMyData),
 };
+
+const char kAutopollDisabled[] = "Autopolling Disabled !";
+const char kAutopollHeld[] = "Autopolling Held !";
+
 } // namespace
 
 CKestruneDlg::CKestruneDlg(CWnd* parent) : CDialog(IDD_KESTRUNE_DIALOG, parent) {}
@@ -195,10 +199,13 @@ void CKestruneDlg::OnTimer(UINT id) {
     if (id != IDT_BLINK)
         return;
     KillTimer(IDT_BLINK);
-    if (!m_tabCtrl.IsAutoPollDisabled()) {
+    if (!m_tabCtrl.IsAutoPollDisabled() && !m_tabCtrl.IsPollingHeld()) {
         m_stcAutopollDisabled.ShowWindow(SW_HIDE);
         m_bBlinkOn = 0; // the next warning starts with its visible phase
     } else {
+        // Calls held by the Firmware Upgrade page are told the same way.
+        m_stcAutopollDisabled.SetWindowText(m_tabCtrl.IsAutoPollDisabled() ? kAutopollDisabled
+                                                                           : kAutopollHeld);
         m_bBlinkOn = m_bBlinkOn ? 0 : 1;
         m_stcAutopollDisabled.ShowWindow(m_bBlinkOn ? SW_SHOW : SW_HIDE);
     }

@@ -75,6 +75,17 @@ public:
     void SetAutoPollDisabled(BYTE value) { m_bAutoPollDisabled = value; }
     BYTE IsAutoPollDisabled() const { return m_bAutoPollDisabled; }
 
+    // The Firmware Upgrade page loads a file, programs or sends its reset:
+    // no scheduled call is handed off or taken meanwhile.
+    void SetUpgradeBusy(BYTE value) { m_bUpgradeBusy = value; }
+    BYTE IsUpgradeBusy() const { return m_bUpgradeBusy; }
+    // A scheduled call holds the line, from its hand-off to its result.
+    void SetScheduleCalling(BYTE value) { m_bScheduleCalling = value; }
+    BYTE IsScheduleCalling() const { return m_bScheduleCalling; }
+    // Due calls wait for the Firmware Upgrade page.
+    void SetPollingHeld(BYTE value) { m_bPollingHeld = value; }
+    BYTE IsPollingHeld() const { return m_bPollingHeld; }
+
     std::string GetPlotFileName() const { return m_strPlotFileName; }
     void SetPlotFileName(const std::string& name) { m_strPlotFileName = name; }
 
@@ -126,6 +137,9 @@ private:
     std::string m_strPlotFileName;
     std::string m_szDataFolder;
     BYTE m_bAutoPollDisabled = 0;
+    BYTE m_bUpgradeBusy = 0;
+    BYTE m_bScheduleCalling = 0;
+    BYTE m_bPollingHeld = 0;
     CCommPort* m_pCommPort = nullptr;
     int m_nShownTab = 0;
 };

@@ -29,6 +29,8 @@ const MessageMapEntry<CDialogUpgrade> kMessageMap[] = {
                              &CDialogUpgrade::OnBnClickedDeviceLindqvarPlus),
 };
 
+const char kLineBusy[] =
+    "The line is busy with a scheduled call.\nTry again when the call has ended.";
 const char kNoPort[] =
     "No Comm Port is open.\nSelect a Comm Port on the Communicate tab and try again.";
 
@@ -173,6 +175,15 @@ void CDialogUpgrade::EnableTabs(BOOL enable) {
         return;
     for (int tab = 0; tab < 4; ++tab)
         m_pTabCtrl->EnableTab(tab, enable);
+    // The tabs are shut exactly while a file loads or an upgrade runs.
+    m_pTabCtrl->SetUpgradeBusy(enable ? 0 : 1);
+}
+
+bool CDialogUpgrade::RefuseDuringCall() {
+    if (!m_pTabCtrl || (!m_pTabCtrl->IsScheduleCalling() && !m_pTabCtrl->IsScheduledCall()))
+        return false;
+    Warn(kLineBusy);
+    return true;
 }
 
 void CDialogUpgrade::EnableDeviceBoxes(BOOL enable) {

@@ -77,7 +77,10 @@ private:
     CCommPort* TakePort();
     void SelectDevice(int boxId);
     void ShowDiagnosticButtons();
+    // Shuts or opens the four tabs, and holds scheduled calls while they are shut.
     void EnableTabs(BOOL enable);
+    // A scheduled call holds the line: told, and true.
+    bool RefuseDuringCall();
     // Page controls: "Select File", "Start Upgrade", the password edit, the device boxes.
     void EnableDeviceBoxes(BOOL enable);
     void ReleasePage();

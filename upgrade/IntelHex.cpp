@@ -50,7 +50,8 @@ bool ConvertHexFile(const char* text, std::size_t length, bool px70, std::vector
     if (text == nullptr || length > kHexFileLimit)
         return Refuse(frames, check, HexFault::TooLarge, 0);
 
-    bool sawOtherRecord = false;
+    // The line of the first record that is not data: PX70 stops there.
+    int otherRecordLine = 0;
     int line = 0;
     std::size_t pos = 0;
     while (pos < length) {
@@ -88,10 +89,11 @@ bool ConvertHexFile(const char* text, std::size_t length, bool px70, std::vector
         const std::uint8_t type = HexPairToByte(text[begin + 7], text[begin + 8]);
         if (type > kHexLastRecordType)
             return Refuse(frames, check, HexFault::UnknownType, line);
-        if (type == kHexRecordData && sawOtherRecord && px70)
-            return Refuse(frames, check, HexFault::DataAfterLast, line);
-        if (type != kHexRecordData)
-            sawOtherRecord = true;
+        // The fault is the record that ends the PX70's run too early.
+        if (type == kHexRecordData && otherRecordLine != 0 && px70)
+            return Refuse(frames, check, HexFault::DataAfterLast, otherRecordLine);
+        if (type != kHexRecordData && otherRecordLine == 0)
+            otherRecordLine = line;
 
         for (std::size_t first = 0; first < total; first += kPieceBytes) {
             HexFrame frame;
@@ -131,8 +133,8 @@ std::string HexFaultText(const HexCheck& check) {
         std::snprintf(text, sizeof text, "unknown record type on line %d", check.line);
         break;
     case HexFault::DataAfterLast:
-        std::snprintf(text, sizeof text, "line %d is data past the record the PX70 ends at",
-                      check.line);
+        std::snprintf(text, sizeof text,
+                      "line %d is a record the PX70 stops at, with data after it", check.line);
         break;
     case HexFault::NoEnd:
         return "no end record";

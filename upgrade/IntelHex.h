@@ -28,8 +28,8 @@ struct HexFrame {
 // '0'-'9', 'A'-'F' and 'a'-'f' give their values; any other character gives 0.
 std::uint8_t HexPairToByte(char high, char low);
 
-// The first fault found in a firmware file, and the line (from 1) it is on; 0 when it is on
-// no line.
+// The first fault found in a firmware file, and the line (from 1) that causes it; 0 when it
+// is on no line. For DataAfterLast that is the PX70's first record that is not data.
 enum class HexFault { None, TooLarge, NotARecord, BadChecksum, UnknownType, DataAfterLast, NoEnd };
 struct HexCheck {
     HexFault fault = HexFault::None;

@@ -1,6 +1,8 @@
 // The logger types' road: password, program-mode stages and the new version.
 #include "upgrade/ProgrammingSequence.h"
 
+#include <algorithm>
+
 #include "framework/Text.h"
 
 namespace {
@@ -21,8 +23,10 @@ bool IsOneByte(const std::uint8_t* bytes, std::size_t count, std::uint8_t value)
 } // namespace
 
 void ProgrammingSequence::CheckPassword() {
-    // Four characters, whatever their bytes.
-    if (Utf8CharCount(m_password) != 4) {
+    // Four printable ASCII characters: the logger's command holds four bytes.
+    const bool printable = std::all_of(m_password.begin(), m_password.end(),
+                                       [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (m_password.size() != 4 || !printable) {
         Status("Enter 4 char password");
         PasswordOutcome(-1);
         return;

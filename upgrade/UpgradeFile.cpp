@@ -147,6 +147,8 @@ void CDialogUpgrade::RecallFirmwareFile() {
     m_btnSelectFile.EnableWindow(FALSE);
     m_btnStartUpgrade.EnableWindow(FALSE);
     m_editPassword.EnableWindow(FALSE);
+    if (m_pTabCtrl)
+        m_pTabCtrl->SetUpgradeBusy(1);
     SetStatus("Reading File....");
     SetTimer(IDT_UPGRADE_LOAD, 100);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "shell/CommPort.h"
+#include "shell/XTabCtrl.h"
 #include "upgrade/DialogUpgrade.h"
 
 void CDialogUpgrade::SendBytes(const BYTE* bytes, int length, bool echo) {
@@ -23,7 +24,13 @@ void CDialogUpgrade::SendCommand(bool echo) {
 }
 
 void CDialogUpgrade::OnBnClickedSendReset() {
-    if (TakePort() == nullptr)
+    if (RefuseDuringCall() || TakePort() == nullptr)
         return;
+    // A box the reset shows lets timers run: no call may start meanwhile.
+    const BYTE busy = m_pTabCtrl ? m_pTabCtrl->IsUpgradeBusy() : 0;
+    if (m_pTabCtrl)
+        m_pTabCtrl->SetUpgradeBusy(1);
     Perform(ProgrammingSequence::SendReset(CheckedDevice()));
+    if (m_pTabCtrl)
+        m_pTabCtrl->SetUpgradeBusy(busy);
 }

@@ -131,7 +131,7 @@ void CDialogUpgrade::Perform(ProgrammingSequence::Effects effects) {
 }
 
 void CDialogUpgrade::OnBnClickedStartUpgrade() {
-    if (TakePort() == nullptr)
+    if (RefuseDuringCall() || TakePort() == nullptr)
         return;
     // A step left armed by an earlier run (a 30013 after a stop) must not share the port.
     KillSteps();

@@ -17,6 +17,7 @@
 #include "shell/XTabCtrl.h"
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/PtySimulatedModem.h"
+#include "upgrade/DialogUpgrade.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ protected:
     // at 10:15 on 7 March 2026 and every 15 minutes. `events`: "last.cfg"
     // lines by site.
     void Start(const std::map<int, std::pair<std::string, std::string>>& sites,
-               const std::map<int, std::string>& events = {}, bool direct = false) {
+               const std::map<int, std::string>& events = {}, bool direct = false,
+               const std::string& minutes = "15") {
         std::string siteFile;
         std::string enabled = "0,";
         std::string eventFile;
@@ -56,8 +58,8 @@ protected:
             std::snprintf(number, sizeof number, "#%03d", site);
             siteFile += it == sites.end() ? DefaultSiteLine(site)
                                           : std::string(number) + "," + it->second.first + "," +
-                                                it->second.second + ",1,10:15 07-03-2026,15,M," +
-                                                m_callLines[site] + "\r\n";
+                                                it->second.second + ",1,10:15 07-03-2026," +
+                                                minutes + ",M," + m_callLines[site] + "\r\n";
             enabled += it == sites.end() ? "0," : "1,";
             auto event = events.find(site);
             eventFile += event == events.end() ? DefaultDumpEventLine() : event->second;
@@ -296,11 +298,14 @@ TEST_F(ScheduledCallTest, HangupInEveryWindowAndTheFirmwarePageHoldingTheLine) {
     h.modal.ExpectFileDialog(manual);
     h.Select().Item<CButton>(IDC_START_CAPTURE)->Click();
 
-    // The Firmware Upgrade page current over the due time: the line stays quiet.
+    // The Firmware Upgrade page busy over the due time: the line stays quiet.
     h.ChooseTab(PAGE_FIRMWARE_UPGRADE);
+    h.Tabs().SetUpgradeBusy(1);
     TestEnv::Advance(20000);
     EXPECT_EQ(Schedule().GetCallingSite(), 0);
     EXPECT_EQ(peer->ReadAvailable(30), "");
+    EXPECT_TRUE(h.Tabs().IsPollingHeld());
+    h.Tabs().SetUpgradeBusy(0);
     h.ChooseTab(PAGE_COMMUNICATE);
 
     // Dialling.
@@ -348,6 +353,43 @@ TEST_F(ScheduledCallTest, HangupInEveryWindowAndTheFirmwarePageHoldingTheLine) {
     EXPECT_EQ(ReadFile(manual), "");
     EXPECT_FALSE(h.Tabs().IsModemInUse());
     EXPECT_EQ(Schedule().GetCallingSite(), 0);
+    h.modal.VerifyDone();
+}
+
+// Left on the Firmware Upgrade page, a site due every minute is called every
+// minute; Start Upgrade and Send Reset meanwhile say the line is busy and send
+// nothing.
+TEST_F(ScheduledCallTest, EveryMinuteOnTheFirmwarePage) {
+    m_callLines[1] = "ST^M,fw.txt,A,R,,,,,,,,";
+    Start({{1, {"Weir", "555"}}}, {}, false, "1");
+    modem->numbers["555"] = Answer::Connect;
+    modem->replies["ST"] = {{200, "Status OK\r\n"}};
+    h.ChooseTab(PAGE_FIRMWARE_UPGRADE);
+    CDialogUpgrade& upgrade = *h.Main().GetUpgradePage();
+
+    ASSERT_GE(RunUntil([&] { return Status() == "Schedule: Weir - Command1..."; }, 30000), 0);
+    const std::string busy =
+        "The line is busy with a scheduled call.\nTry again when the call has ended.";
+    h.modal.ExpectMessage(busy, "Warning");
+    upgrade.OnBnClickedStartUpgrade();
+    h.modal.ExpectMessage(busy, "Warning");
+    upgrade.OnBnClickedSendReset();
+    EXPECT_EQ(upgrade.GetDlgItem(IDC_UPGRADE_STATUS)->GetWindowText(), "");
+
+    RunUntil([] { return false; }, 5 * 60 * 1000 - 25000, 1000);
+    const std::vector<std::string> told(5, "Connected OK \r");
+    EXPECT_EQ(Outcomes(1), told);
+    EXPECT_EQ(modem->dialled.size(), 5u);
+    std::vector<std::string> lines;
+    std::string replies;
+    for (int n = 0; n < 5; ++n) {
+        lines.insert(lines.end(), {"", "ST"}); // the CR after CONNECT, the command
+        replies += "ST\rStatus OK\r\n";
+    }
+    EXPECT_EQ(modem->loggerLines, lines);
+    EXPECT_EQ(Data("fw.txt"), replies);
+    EXPECT_TRUE(h.Tabs().IsCurrentPage(PAGE_FIRMWARE_UPGRADE));
+    EXPECT_FALSE(h.Tabs().IsPollingHeld());
     h.modal.VerifyDone();
 }
 

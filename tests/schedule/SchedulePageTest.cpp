@@ -551,39 +551,46 @@ TEST_F(SchedulePage, EachSeriesStartsWholeAfterTheSiteLeavesTheQueue) {
     h.WriteDataFile("en.cfg", "0,1,0,");
     StartAt(Wall(2026, 12, 7, 10, 14, 50));
     comms.result = '4';
-    // The first attempt fails; its retry waits while the Firmware Upgrade page is shown.
+    // The first attempt fails; its retry waits while the Firmware Upgrade page is busy.
     const auto failOnceAndHold = [&](const LocalTime& due) {
         SecondsTo(due);
-        h.ChooseTab(PAGE_FIRMWARE_UPGRADE);
+        h.Tabs().SetUpgradeBusy(1);
         Seconds(4);
         ASSERT_TRUE(Page().Queue().Contains(1));
     };
     failOnceAndHold(Wall(2026, 12, 7, 10, 15, 0));
     Press(IDC_SCHEDULE_DISABLE_AUTOPOLL);
     Press(IDC_SCHEDULE_DISABLE_AUTOPOLL);
-    h.ChooseTab(PAGE_SCHEDULE);
+    h.Tabs().SetUpgradeBusy(0);
     failOnceAndHold(Wall(2026, 12, 7, 10, 30, 0));
     List().UserToggleCheck(0);
     TestEnv::Advance(300);
     List().UserToggleCheck(0);
     TestEnv::Advance(300);
     EXPECT_FALSE(Page().Queue().Contains(1));
-    h.ChooseTab(PAGE_SCHEDULE);
+    h.Tabs().SetUpgradeBusy(0);
     failOnceAndHold(Wall(2026, 12, 7, 10, 45, 0));
-    // Edited (and saved) while its retry waits.
-    List().UserClick(0);
-    h.modal.ExpectDialog(IDD_EDIT_SCHEDULE, [&](CDialog& d) {
-        d.Item<CButton>(IDOK)->Click();
-        return IDOK;
-    });
-    List().UserDoubleClick(0);
-    EXPECT_FALSE(Page().Queue().Contains(1));
-    h.ChooseTab(PAGE_SCHEDULE);
+    // Edited while its retry waits: OK or Esc, it stays queued with its
+    // attempts, and the retry dials the number as edited.
+    for (const char* phone : {"0456", "0789"}) {
+        List().UserClick(0);
+        h.modal.ExpectDialog(IDD_EDIT_SCHEDULE, [&](CDialog& d) {
+            d.Item<CEdit>(IDC_ES_PHONE)->SetWindowText(phone);
+            d.Item<CButton>(phone[1] == '4' ? IDOK : IDCANCEL)->Click();
+            return phone[1] == '4' ? IDOK : IDCANCEL;
+        });
+        List().UserDoubleClick(0);
+        EXPECT_TRUE(Page().Queue().Contains(1));
+    }
+    EXPECT_EQ(Cell(1, COL_PHONE), "0456");
+    h.Tabs().SetUpgradeBusy(0);
     SecondsTo(Wall(2026, 12, 7, 11, 1, 0));
     EXPECT_EQ(Outcomes(Log(), 1),
               (std::vector<std::string>{"Attempt#1  No Answer \r\n", "Attempt#1  No Answer \r\n",
-                                        "Attempt#1  No Answer \r\n", "Attempt#1  No Answer \r\n",
+                                        "Attempt#1  No Answer \r\n", "Attempt#2  No Answer \r\n",
+                                        "Attempt#3  No Answer \r\n", "Attempt#1  No Answer \r\n",
                                         "Attempt#2  No Answer \r\n", "Attempt#3  No Answer \r\n"}));
+    EXPECT_EQ(comms.phones[3], "0456");
 
     // A direct link that brings nothing back is a failure, retried; with data it is green.
     List().UserToggleCheck(0);
@@ -650,11 +657,20 @@ TEST_F(SchedulePage, WhatHoldsOrEndsAHandOff) {
     h.Tabs().SetCallResult('1'); // a previous call's result
     h.Tabs().SetDataReceived(1);
 
-    // The Firmware Upgrade page holds the queue.
+    // The Firmware Upgrade page holds the queue while it is busy, and the
+    // window says so; shown and idle, it holds nothing.
     h.ChooseTab(PAGE_FIRMWARE_UPGRADE);
+    h.Tabs().SetUpgradeBusy(1);
     SecondsTo(Wall(2026, 12, 7, 10, 15, 5));
     EXPECT_EQ(Page().GetCallingSite(), 0);
     EXPECT_TRUE(Page().Queue().Contains(1));
+    EXPECT_TRUE(h.Tabs().IsPollingHeld());
+    comms.answer = false;
+    h.Tabs().SetUpgradeBusy(0);
+    Seconds(1);
+    EXPECT_EQ(Page().GetCallingSite(), 1);
+    EXPECT_FALSE(h.Tabs().IsPollingHeld());
+    EXPECT_TRUE(h.Tabs().IsScheduleCalling());
     h.ChooseTab(PAGE_SCHEDULE);
 
     // A request never taken: no result is taken, nothing stale logged.
@@ -676,6 +692,7 @@ TEST_F(SchedulePage, WhatHoldsOrEndsAHandOff) {
     Seconds(3);
     EXPECT_NE(Log().find("Attempt#1  Disabled while connected \r\n"), std::string::npos);
     EXPECT_EQ(Page().Queue().Count(), 0);
+    EXPECT_FALSE(h.Tabs().IsScheduleCalling());
     EXPECT_EQ(Page().GetStatus(1), '0');
     h.modal.VerifyDone();
 }

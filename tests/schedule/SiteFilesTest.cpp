@@ -65,7 +65,7 @@ TEST(FieldReader, CopyFieldAndReadFileLine) {
     WriteAll(path, "ab\r\n" + std::string(2000, 'x') + "\r\nc\r\nlast");
     CFileReader file;
     ASSERT_TRUE(file.Open(path));
-    char buffer[kLineBufferSize];
+    char buffer[800];
     EXPECT_EQ(4u, ReadFileLine(file, buffer));
     EXPECT_STREQ("ab\r\n", buffer);
     EXPECT_EQ(799u, ReadFileLine(file, buffer));
@@ -122,14 +122,17 @@ TEST(SiteLines, DefaultsAndWritersAreByteExact) {
     EXPECT_TRUE(IsRealStartTime({23, 59, 29, 2, 2008}));
 
     // Nothing typed can shift a field or a line: separators are dropped,
-    // texts cut to their widths, an interval that is no whole number is "0".
-    site.name = std::string("a,b\r\nc") + std::string(80, 'n');
+    // texts cut to their widths at a character boundary (a command keeping
+    // its CR), an interval that is no whole number is "0".
+    site.name = std::string("a,b\r\nc") + std::string(47, 'n') + "\xCE\xA9";
     site.interval = "-5x";
-    site.commands[1].command = std::string(150, 'c');
+    site.commands[1].command = std::string(150, 'c') + "^M";
+    site.commands[1].file = std::string(99, 'f') + "\xCE\xA9";
     const SiteRecord back = ParseSiteLine(FormatSiteLine(site).c_str());
-    EXPECT_EQ("abc" + std::string(48, 'n'), back.name);
+    EXPECT_EQ("abc" + std::string(47, 'n'), back.name);
     EXPECT_EQ("0", back.interval);
-    EXPECT_EQ(std::string(99, 'c'), back.commands[1].command);
+    EXPECT_EQ(std::string(97, 'c') + "^M", back.commands[1].command);
+    EXPECT_EQ(std::string(99, 'f'), back.commands[1].file);
     EXPECT_EQ("Site72.txt", back.commands[2].file);
     EXPECT_EQ('T', back.commands[2].form);
 
@@ -147,10 +150,10 @@ TEST(SiteLines, DefaultsAndWritersAreByteExact) {
 }
 
 // The call line reaches the Communicate page taken apart by the site line's
-// one reader: each field within its width (a longer one cut, its rest
-// skipped), nothing past the line's end or its line buffer, and the form
-// letter as written, since a scheduled call captures nothing for an unknown
-// one.
+// one reader: each field within its width (a longer one cut at a character
+// boundary, its rest skipped; a cut command still ends with its CR),
+// nothing past the line's end or its line buffer, and the form letter as
+// written, since a scheduled call captures nothing for an unknown one.
 TEST(SiteLines, CallLineIsHandedOverTakenApart) {
     const auto call = [](const std::string& rest) {
         const std::string line = "#004,Weir,0123,2,-,15,M," + rest;
@@ -160,10 +163,22 @@ TEST(SiteLines, CallLineIsHandedOverTakenApart) {
               "DUR/5^M," + std::string(100, 'f') + ",A,1,,,,,,,,");
     EXPECT_EQ(call("ST^M,a.txt,,,VER^M,b.txt,x,Q,c,d,A,T\r\n"),
               "ST^M,a.txt,,,VER^M,b.txt,,Q,c,d,A,T");
-    // Byte 800 of a line lies past every line buffer: the form letter there
-    // and the command after it are not read.
-    EXPECT_EQ(call(std::string(770, 'c') + ",f,A,R,DUR^M,g,,T\r\n"),
-              std::string(100, 'c') + ",f,A,,,,,,,,,");
+    // A long command takes nothing of the fields after it; cut, it keeps its CR.
+    EXPECT_EQ(call(std::string(770, 'c') + "^M,f,A,R,DUR^M,g,,T\r\n"),
+              std::string(97, 'c') + "^M,f,A,R,DUR^M,g,,T,,,,");
+    EXPECT_EQ(call(std::string(97, 'c') + "^M,f,,R\r\n"), std::string(97, 'c') + "^M,f,,R,,,,,,,,");
+    EXPECT_EQ(call(std::string(98, 'c') + "^M,f,,R\r\n"), std::string(97, 'c') + "^M,f,,R,,,,,,,,");
+    // Past the line buffer nothing is read; the command cut there ends with a CR too.
+    EXPECT_EQ(call(std::string(9000, 'c') + ",f,A,R,ST^M,g,,T\r\n"),
+              std::string(97, 'c') + "^M,,,,,,,,,,,");
+    // Cut at a character boundary, never inside an escape.
+    std::string omegas;
+    for (int i = 0; i < 60; ++i)
+        omegas += "\xCE\xA9";
+    EXPECT_EQ(call(omegas + "^M,f,,R\r\n"), omegas.substr(0, 96) + "^M,f,,R,,,,,,,,");
+    EXPECT_EQ(call(std::string(96, 'a') + "^T" + std::string(9, 'b') + "^M,f,,R\r\n"),
+              std::string(96, 'a') + "^M,f,,R,,,,,,,,");
+    EXPECT_EQ(call("ST^M,a" + omegas + ",,R\r\n"), "ST^M,a" + omegas.substr(0, 98) + ",,R,,,,,,,,");
 }
 
 TEST(DumpEventLines, ParserDefaultsAndRepeatCount) {

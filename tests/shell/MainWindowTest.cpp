@@ -136,6 +136,12 @@ TEST(MainWindowTest, WarningBlinksWhileAutoPollingIsDisabled) {
     EXPECT_EQ(Watch(warning, 2000), (Changes{{5100, false}}));
     h.Tabs().SetAutoPollDisabled(1); // at 6650
     EXPECT_EQ(Watch(warning, 500), (Changes{{7100, true}}));
+    EXPECT_EQ(warning->GetWindowText(), "Autopolling Disabled !");
+    // Calls held by the Firmware Upgrade page blink the same way.
+    h.Tabs().SetAutoPollDisabled(0);
+    h.Tabs().SetPollingHeld(1);
+    EXPECT_EQ(Watch(warning, 500), (Changes{{7600, false}}));
+    EXPECT_EQ(warning->GetWindowText(), "Autopolling Held !");
     h.modal.VerifyDone();
 }
 

@@ -101,7 +101,14 @@ TEST(MessagesTest, EachNamesWhatFailedAndWhy) {
          "no end record"},
         {"data past the PX70's last record",
          [&] { return HexFault(HexLine(0, 4, {0, 0}) + "\n" + good + "\n" + eof, true); },
-         "line 2 is data past the record the PX70 ends at"},
+         "line 1 is a record the PX70 stops at, with data after it"},
+        {"data past the PX70's last record, after a blank line and data",
+         [&] {
+             return HexFault(good + "\n\n" + HexLine(0, 4, {0, 0}) + "\n" +
+                                 HexLine(0, 5, {0, 0, 0, 0}) + "\n" + good + "\n" + eof,
+                             true);
+         },
+         "line 3 is a record the PX70 stops at, with data after it"},
         {"file dialog filter",
          [] {
              std::string joined;

@@ -205,13 +205,14 @@ TEST(SharedPageStateTest, CopiesStayWithinTheirFields) {
     CXTabCtrl tabs;
     EXPECT_EQ(tabs.GetCommPort(), nullptr);
 
-    // The call line's fields, even without a NUL, are cut to their widths.
+    // The call line's fields, even without a NUL, are cut to their widths,
+    // the command keeping a CR.
     CallCommands call;
     std::memset(static_cast<void*>(&call), 'x', sizeof call);
     tabs.SetCallCommands(call);
     for (const CallCommand& c : tabs.GetCallCommands().command)
         EXPECT_EQ(std::string(c.szCommand) + "," + c.szFile + "," + c.cAppend + "," + c.cForm,
-                  std::string(100, 'x') + "," + std::string(100, 'x') + ",x,x");
+                  std::string(97, 'x') + "^M," + std::string(100, 'x') + ",x,x");
     tabs.SetSiteName("Weir 3\r\nnext");
     EXPECT_STREQ(tabs.GetSiteName(), "Weir 3\r");
     tabs.SetSiteName(std::string(150, 's').c_str());

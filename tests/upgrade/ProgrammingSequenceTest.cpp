@@ -285,6 +285,12 @@ TEST(ProgrammingSequenceTest, EveryRoadBeforeTheRecords) {
         {"short password", DeviceType::Quenta, {},
          "arm 30007/100; status Enter 4 char password; msg Enter the 4 character Password; "
          "release; ", true, "Ab3"},
+        {"non-ASCII password", DeviceType::Quenta, {},
+         "arm 30007/100; status Enter 4 char password; msg Enter the 4 character Password; "
+         "release; ", true, "\xCE\xA9" "abc"},
+        {"control character in the password", DeviceType::Px80, {},
+         "arm 30007/100; status Enter 4 char password; msg Enter the 4 character Password; "
+         "release; ", true, "Ab\r3"},
         {"wrong password", DeviceType::Px80, {"\r\n>", kOldVersion, "\rIncorrect Password\r\n"},
          version + "status Version Read; " + pw + "status Incorrect Password; msg Wrong Password - "
          "Note it is Case Sensitive. Change the password and try again; release; "},

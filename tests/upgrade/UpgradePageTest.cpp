@@ -89,10 +89,12 @@ TEST(UpgradePageTest, SelectFileChecksTheWholeFileBeforeRememberingIt) {
         EXPECT_EQ(r.title, "Select Firmware to be Upgraded");
         EXPECT_EQ(r.initialFolder, b.h.env.Root() + "/home");
         EXPECT_FALSE(b.TabsEnabled());
+        EXPECT_TRUE(b.h.Tabs().IsUpgradeBusy()); // scheduled calls wait meanwhile
     });
     b.Click(IDC_SELECT_FILE);
     EXPECT_EQ(b.Text(IDC_FILE_LINE), "No File Selected");
     EXPECT_TRUE(b.TabsEnabled());
+    EXPECT_FALSE(b.h.Tabs().IsUpgradeBusy());
 
     std::string badSum = FirmwareFile(3, "\n");
     badSum[20] = badSum[20] == '0' ? '1' : '0';
@@ -127,11 +129,13 @@ TEST(UpgradePageTest, SelectFileChecksTheWholeFileBeforeRememberingIt) {
     EXPECT_EQ(b.Text(IDC_FILE_LINE), good);
     EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "Reading File....");
     EXPECT_FALSE(b.TabsEnabled());
+    EXPECT_TRUE(b.h.Tabs().IsUpgradeBusy());
     EXPECT_EQ(b.h.ReadDataFile("File.cfg"), good);
     TestEnv::Advance(100);
     EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "File Read");
     EXPECT_TRUE(b.Enabled(IDC_START_UPGRADE));
     EXPECT_TRUE(b.TabsEnabled());
+    EXPECT_FALSE(b.h.Tabs().IsUpgradeBusy());
     EXPECT_EQ(b.page->GetFrameCount(), 31);
 
     // Another device type wants the file chosen again; Lindqvar has its own filter.
@@ -163,9 +167,11 @@ TEST(UpgradePageTest, LastFileIsRecalledWholeWhenThePageIsFirstShown) {
     EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "Reading File....");
     EXPECT_TRUE(b.TabsEnabled());
     EXPECT_FALSE(b.Enabled(IDC_SELECT_FILE));
+    EXPECT_TRUE(b.h.Tabs().IsUpgradeBusy());
     TestEnv::Advance(100);
     EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "File Read");
     EXPECT_TRUE(b.Enabled(IDC_START_UPGRADE));
+    EXPECT_FALSE(b.h.Tabs().IsUpgradeBusy());
     EXPECT_EQ(b.page->GetFrameCount(), 5);
 
     // The first browse opens where the recalled file lies.
