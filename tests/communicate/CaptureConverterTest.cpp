@@ -347,21 +347,14 @@ TEST(CaptureConverterTest, HeaderLengthBounds) {
         bool taken;
     };
     const Case cases[] = {
-        {"RAIN001 HS     0.2", 39, true},
-        {"RAIN001 HS     0.2", 40, false}, // A
-        {"RAIN002 HS     0.25", 40, true},
-        {"RAIN002 HS     0.25", 41, false}, // B
-        {"RAIN005 HS     1", 21, true},
-        {"RAIN005 HS     1", 37, true},
-        {"RAIN005 HS     1", 38, false}, // C1
-        {"RAIN006 HS     10", 38, true},
-        {"RAIN006 HS     10", 39, false}, // C2
-        {"RAIN007 HS     100", 38, true},
-        {"RAIN007 HS     100", 39, false}, // C3
-        {"RAIN008 HS     1000", 39, true},
-        {"RAIN008 HS     1000", 40, false}, // C4
-        {"RAIN009 HS     10000", 40, true},
-        {"RAIN009 HS     10000", 41, false}, // C5
+        {"RAIN001 HS     0.2", 39, true},   {"RAIN001 HS     0.2", 40, false},   // A
+        {"RAIN002 HS     0.25", 40, true},  {"RAIN002 HS     0.25", 41, false},  // B
+        {"RAIN005 HS     1", 37, true},     {"RAIN005 HS     1", 38, false},     // C1
+        {"RAIN006 HS     10", 38, true},    {"RAIN006 HS     10", 39, false},    // C2
+        {"RAIN007 HS     100", 38, true},   {"RAIN007 HS     100", 39, false},   // C3
+        {"RAIN008 HS     1000", 39, true},  {"RAIN008 HS     1000", 40, false},  // C4
+        {"RAIN009 HS     10000", 40, true}, {"RAIN009 HS     10000", 41, false}, // C5
+        {"RAIN005 HS     1", 21, true}, // C1 at its shortest
     };
     for (const Case& k : cases) {
         const std::string line = std::string(k.length - 2 - std::strlen(k.tail), 'S') + k.tail;

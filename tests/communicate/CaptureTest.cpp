@@ -163,8 +163,7 @@ TEST_F(CaptureTest, RawCaptureHoldsWhatWasReceivedAndTypedAndAppends) {
     PressStartCapture(); // stops without a dialog, keeping the prompt
     EXPECT_EQ(Caption(), "Start Capture");
     EXPECT_EQ(FileLabel(), "");
-    const std::string expected =
-        "old\r\nLOGGER V1.0\r\n>ST\r\r\n12:00:00 12/03/24\r\n\n>0013\r\n>";
+    const std::string expected = "old\r\nLOGGER V1.0\r\n>ST\r\r\n12:00:00 12/03/24\r\n\n>0013\r\n>";
     EXPECT_EQ(ReadFile(path), expected);
     LoggerSends("after\r\n");
     EXPECT_EQ(ReadFile(path), expected);
