@@ -50,8 +50,10 @@ double ReadTotalText(const char* text) {
 template <class Handle>
 void CCaptureConverter::BuildLines(const char* bytes, int count, Handle handle) {
     m_bWriteFailed = false;
-    if (m_pLineEnd < m_szLine || m_pLineEnd >= m_szLine + kLineSize)
+    if (m_pLineEnd < m_szLine || m_pLineEnd >= m_szLine + kLineSize) {
         m_pLineEnd = m_szLine;
+        m_nRawWritten = 0;
+    }
     for (int i = 0; i < count; ++i) {
         *m_pLineEnd++ = bytes[i];
         const int length = int(m_pLineEnd - m_szLine);
@@ -61,6 +63,7 @@ void CCaptureConverter::BuildLines(const char* bytes, int count, Handle handle) 
         m_nLength = length;
         handle(length);
         m_pLineEnd = m_szLine;
+        m_nRawWritten = 0;
     }
 }
 
@@ -74,8 +77,19 @@ bool CCaptureConverter::CaptureFormattedLines(CaptureKind kind, const char* byte
     return !m_bWriteFailed;
 }
 
+bool CCaptureConverter::FlushRawPart() {
+    const int length = int(m_pLineEnd - m_szLine);
+    if (length <= m_nRawWritten || (m_bTracking && m_bSkipping))
+        return true;
+    const int from = m_nRawWritten;
+    m_nRawWritten = length;
+    m_bWriteFailed = false;
+    return Write(m_szLine + from, std::size_t(length - from));
+}
+
 void CCaptureConverter::StartCapture(CaptureKind kind) {
     m_pLineEnd = m_szLine;
+    m_nRawWritten = 0;
     if (kind == CaptureKind::Tideda)
         m_bPending0800 = 0;
 }
@@ -310,6 +324,7 @@ void CCaptureConverter::RawLine(int length) {
             checked = CheckCsvRecord();
     }
     const bool loneLf = length == 1 && m_szLine[0] == '\n';
-    if (!m_bTracking || !m_bSkipping || loneLf || checked)
-        Write(m_szLine, std::size_t(length));
+    // A part written before (the line was never being skipped) is not written again.
+    if ((!m_bTracking || !m_bSkipping || loneLf || checked) && length > m_nRawWritten)
+        Write(m_szLine + m_nRawWritten, std::size_t(length - m_nRawWritten));
 }

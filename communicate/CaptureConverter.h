@@ -62,6 +62,11 @@ public:
     // then taken into lines but nothing more is written.
     bool CaptureRawLines(const char* bytes, int count);
     bool CaptureFormattedLines(CaptureKind kind, const char* bytes, int count);
+    // Raw: the part of the line not yet written goes out now, before what is
+    // sent next or at the end of the capture, in the terminal's order. While
+    // a tracked command skips, the part waits for the check of its line.
+    // False when the write failed (the part counts as written all the same).
+    bool FlushRawPart();
 
     // Seven characters, "    1 ", "INCREMENTAL" ('I') or "ABSOLUTE", CR LF
     // into `out` (at least 27 bytes); returns the length, 26 or 23.
@@ -182,6 +187,8 @@ private:
     char m_szLine[kLineSize] = {};
     char* m_pLineEnd = m_szLine;
     int m_nLength = 0;
+    // Bytes at the start of the line that Raw has written already.
+    int m_nRawWritten = 0;
 
     // Tracked dump command of a scheduled call.
     char m_szDumpEvent[20] = {};

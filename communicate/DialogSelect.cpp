@@ -7,6 +7,7 @@
 #include "framework/Environment.h"
 #include "framework/FileWarning.h"
 #include "framework/MessageMap.h"
+#include "framework/ModalRunner.h"
 #include "shell/CommPort.h"
 #include "shell/XTabCtrl.h"
 
@@ -86,9 +87,13 @@ BOOL CDialogSelect::OnInitDialog() {
     int folderError = 0;
     PrepareDataFolder(m_szDataFolder, &folderError);
     if (folderError != 0) {
-        // Told once: the settings files that cannot be saved there follow from it.
+        // Told once, with what it means: the settings files that cannot be
+        // saved there follow from it and are not told again.
         m_bToldConfigFailure = 1;
-        WarnFileFailure("Could not create the data folder", m_szDataFolder, folderError);
+        ModalRunner::Get().MessageBox(
+            FileFailureText("Could not create the data folder", m_szDataFolder, folderError) +
+                "\nSettings are not kept this run.",
+            "Warning", MB_OK | MB_ICONEXCLAMATION);
     }
 
     m_nButtonLevel = 1;

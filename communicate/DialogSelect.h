@@ -199,6 +199,9 @@ private:
     // Capture.
     // Stops the capture and tells the user when its file took no more.
     void CaptureWriteFailed();
+    // A Raw capture's part-line not yet written goes to the file; false when
+    // the write failed.
+    bool FlushRawCapture();
     struct CaptureSink : CaptureOutput {
         explicit CaptureSink(CDialogSelect* page) : m_pPage(page) {}
         bool WriteCapture(const char* bytes, std::size_t count) override;

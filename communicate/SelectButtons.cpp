@@ -3,6 +3,7 @@
 #include "communicate/ButtonDefineDlg.h"
 #include "communicate/DialogSelect.h"
 #include "framework/FileWarning.h"
+#include "framework/Files.h"
 #include "framework/ModalRunner.h"
 #include "framework/Text.h"
 #include "shell/XTabCtrl.h"
@@ -19,7 +20,9 @@ void CDialogSelect::LoadButtons() {
     FillDefaultButtons(ButtonsOfPage());
     int error = 0;
     // Unsynced: defaults lost to a power cut are written again.
-    if (!WriteButtonFile(ButtonFilePath(), ButtonsOfPage(), &error, false)) {
+    // A data folder that could not be made has been told of already.
+    if (!WriteButtonFile(ButtonFilePath(), ButtonsOfPage(), &error, false) &&
+        IsDirectory(m_szDataFolder)) {
         // The defaults stay in force for the run; the user hears of it once
         // the start-up step is over (a box inside it would let the other
         // pages start before it has finished).

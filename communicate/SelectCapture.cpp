@@ -35,6 +35,9 @@ void CDialogSelect::CaptureSink::ShowDumpDate(const std::string& text) {
 
 void CDialogSelect::OnStartCapture() {
     if (m_nCaptureKind != CaptureKind::None) {
+        // The part-line still to write is told when it cannot be.
+        if (!FlushRawCapture())
+            CaptureWriteFailed();
         StopCapture();
         m_editTerminal.SetFocus();
         return;
@@ -97,10 +100,16 @@ void CDialogSelect::OnStartCapture() {
 void CDialogSelect::StopCapture() {
     if (m_nCaptureKind == CaptureKind::None)
         return;
+    // The line the logger had not finished is kept as the terminal shows it.
+    FlushRawCapture();
     m_fileCapture.Close();
     m_btnCapture.SetWindowText("Start Capture");
     m_stcCaptureFile.SetWindowText("");
     m_nCaptureKind = CaptureKind::None;
+}
+
+bool CDialogSelect::FlushRawCapture() {
+    return m_nCaptureKind != CaptureKind::Raw || m_capture.FlushRawPart();
 }
 
 void CDialogSelect::CaptureWriteFailed() {
@@ -124,6 +133,7 @@ void CDialogSelect::WriteRawCapture(const char* bytes, int count) {
     // Sent bytes go to a Raw capture as they are, outside the line buffer.
     if (m_nCaptureKind != CaptureKind::Raw || count <= 0)
         return;
-    if (!m_fileCapture.Write(bytes, std::size_t(count)))
+    // After what was received before them, as the terminal shows them.
+    if (!FlushRawCapture() || !m_fileCapture.Write(bytes, std::size_t(count)))
         CaptureWriteFailed();
 }

@@ -239,7 +239,8 @@ bool CDialogSelect::WriteDialFile(const char* name, const std::string& bytes, BY
         warned = 0;
         return true;
     }
-    if (!warned) {
+    // A data folder that could not be made has been told of already.
+    if (!warned && IsDirectory(m_szDataFolder)) {
         warned = 1;
         WarnFileFailure("Could not write", path, error);
     }
@@ -260,7 +261,7 @@ void CDialogSelect::OnKillfocusPhoneNumber() {
     const std::string path = JoinPath(m_szDataFolder, "pn.cfg");
     int error = 0;
     if (!ReplaceFileContents(path, m_editPhoneNumber.GetWindowText(), &error) &&
-        !m_bPhoneFileWarned) {
+        !m_bPhoneFileWarned && IsDirectory(m_szDataFolder)) {
         m_bPhoneFileWarned = 1;
         WarnFileFailure("Could not write", path, error);
     }

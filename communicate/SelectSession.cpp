@@ -183,6 +183,7 @@ void CDialogSelect::TrackDump() {
 void CDialogSelect::CloseSessionCapture() {
     if (m_nCaptureKind == CaptureKind::None)
         return;
+    FlushRawCapture();
     m_fileCapture.Close();
     m_nCaptureKind = CaptureKind::None;
 }

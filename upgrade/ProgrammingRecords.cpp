@@ -5,6 +5,7 @@
 
 #include "framework/Text.h"
 #include "upgrade/ProgrammingSequence.h"
+#include "upgrade/ReplyText.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void ProgrammingSequence::NextRecordExchange() {
 void ProgrammingSequence::RecordReply(const std::uint8_t* bytes, std::size_t n) {
     std::string rx;
     for (std::size_t k = 0; k < n; ++k)
-        rx += Format("(%c) 0x%02X ", char(bytes[k]), unsigned(bytes[k]));
+        rx += ReplyByteText(bytes[k]);
     Put(Kind::RxLine, std::move(rx));
     const bool last = m_bTxLast;
     if (n >= 1 && bytes[0] == kAck) {

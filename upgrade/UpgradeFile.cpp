@@ -15,6 +15,7 @@ const char kHexFilter[] = "Files (*.hex)|*.hex|All Files (*.*)|*.*||";
 const char kLindqvarFilter[] = "Lindqvar Files (LQ*.hex)|LQ*.hex|All Files (*.*)|*.*||";
 const char kLindqvarPlusFilter[] = "Lindqvar Plus Files (LP*.hex)|LP*.hex|All Files (*.*)|*.*||";
 const char kFileConfig[] = "File.cfg";
+const char kFileRefused[] = "File Refused";
 // More than any path the file dialog gives.
 constexpr std::size_t kPathLimit = 4096;
 
@@ -113,14 +114,17 @@ void CDialogUpgrade::OnBnClickedSelectFile() {
     switch (ReadFirmware(m_strFirmwarePath)) {
     case LoadResult::NotOpened:
         m_stcFileLine.SetWindowText(FileLineText("File not Found"));
+        SetStatus(kFileRefused);
         reEnable();
         return;
     case LoadResult::Empty:
         m_stcFileLine.SetWindowText(FileLineText("File Could not be Opened"));
+        SetStatus(kFileRefused);
         reEnable();
         return;
     case LoadResult::Suspect:
         m_stcFileLine.SetWindowText(FileLineText("File Content Suspect"));
+        SetStatus(kFileRefused);
         reEnable();
         return;
     case LoadResult::Loaded:
@@ -157,7 +161,8 @@ void CDialogUpgrade::LoadImage() {
     KillTimer(IDT_UPGRADE_LOAD);
     {
         CWaitCursor wait;
-        switch (ReadFirmware(m_strFirmwarePath)) {
+        const LoadResult result = ReadFirmware(m_strFirmwarePath);
+        switch (result) {
         case LoadResult::Loaded:
             m_btnStartUpgrade.EnableWindow(TRUE);
             break;
@@ -174,6 +179,6 @@ void CDialogUpgrade::LoadImage() {
         m_editPassword.EnableWindow(TRUE);
         EnableDeviceBoxes(TRUE);
         EnableTabs(TRUE);
-        SetStatus("File Read");
+        SetStatus(result == LoadResult::Loaded ? "File Read" : kFileRefused);
     }
 }

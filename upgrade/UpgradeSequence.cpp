@@ -149,6 +149,7 @@ void CDialogUpgrade::OnBnClickedStartUpgrade() {
     if (reread != LoadResult::Loaded) {
         m_stcFileLine.SetWindowText(FileLineText(
             reread == LoadResult::NotOpened ? "File not Found" : "File Content Suspect"));
+        SetStatus("File Refused");
         m_btnSelectFile.EnableWindow(TRUE);
         m_editPassword.EnableWindow(TRUE);
         EnableDeviceBoxes(TRUE);

@@ -101,6 +101,12 @@ TEST(CallStepsTest, CommandsTheirBudgetsAndTheEnd) {
          "Close HandBack1 Status:Command2... Open2 Send2 Arm10014/2000"},
         {3, "DUR/5^M", '3', SessionState::Command3,
          "Close HandBack2 Status:Command3... Open3 Send3 Arm10016/2000 Track3"},
+        // An incremental dump that is not the tracked one skips nothing and
+        // leaves the stored event alone, whatever comes after it.
+        {2, "DUR/5^M", '3', SessionState::Command2,
+         "Close HandBack1 Status:Command2... Open2 Send2 Arm10014/2000"},
+        {1, "DURV/5^M", '2', SessionState::Command1,
+         "Status:Command1... Open1 Send1 Arm10012/2000"},
         {3, "", '3', SessionState::Ending, "Close HandBack2 Status:Command3... Open3 Arm10017/100"},
     };
     for (const Step& s : steps) {

@@ -240,6 +240,21 @@ TEST(CaptureConverterTest, RecordCheckSkipsWhatAnEarlierCallCaptured) {
     TrackedCall missed(Starting(0.2, 1));
     Feed(missed.c, CaptureKind::Csv1, Lines({"10:16:00 12/03/24", "10:18:00"}), 4);
     EXPECT_EQ(missed.out.bytes, Lines({"12/03/24 10:18:00,5.2"}));
+
+    // A part-line flushed (before sent bytes, or at the end) waits while
+    // records are skipped: its whole line is checked. Once it is written
+    // its line's rest follows it, once.
+    TrackedCall part;
+    Feed(part.c, CaptureKind::Raw, "10:16:00 12/03/24\r\n10:16:0", 1);
+    EXPECT_TRUE(part.c.FlushRawPart());
+    Feed(part.c, CaptureKind::Raw, "2\r\n10:1", 1);
+    EXPECT_TRUE(part.c.FlushRawPart());
+    EXPECT_EQ(part.out.bytes, "");
+    Feed(part.c, CaptureKind::Raw, "7:45\r\n>", 1);
+    EXPECT_TRUE(part.c.FlushRawPart());
+    Feed(part.c, CaptureKind::Raw, "\r\n", 1);
+    EXPECT_EQ(part.out.bytes, "10:17:45\r\n>\r\n");
+    EXPECT_STREQ(part.c.DumpEvent(), "10:17:45 12/03/24");
 }
 
 // Tracked records in the raw capture: which are written, which event is kept
@@ -332,10 +347,14 @@ TEST(CaptureConverterTest, HeaderLengthBounds) {
         bool taken;
     };
     const Case cases[] = {
-        {"RAIN001 HS     0.2", 39, true},
-        {"RAIN001 HS     0.2", 40, false}, // A
-        {"RAIN009 HS     10000", 40, true},
-        {"RAIN009 HS     10000", 41, false}, // C5
+        {"RAIN001 HS     0.2", 39, true},   {"RAIN001 HS     0.2", 40, false},   // A
+        {"RAIN002 HS     0.25", 40, true},  {"RAIN002 HS     0.25", 41, false},  // B
+        {"RAIN005 HS     1", 37, true},     {"RAIN005 HS     1", 38, false},     // C1
+        {"RAIN006 HS     10", 38, true},    {"RAIN006 HS     10", 39, false},    // C2
+        {"RAIN007 HS     100", 38, true},   {"RAIN007 HS     100", 39, false},   // C3
+        {"RAIN008 HS     1000", 39, true},  {"RAIN008 HS     1000", 40, false},  // C4
+        {"RAIN009 HS     10000", 40, true}, {"RAIN009 HS     10000", 41, false}, // C5
+        {"RAIN005 HS     1", 21, true}, // C1 at its shortest
     };
     for (const Case& k : cases) {
         const std::string line = std::string(k.length - 2 - std::strlen(k.tail), 'S') + k.tail;

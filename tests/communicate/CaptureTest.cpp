@@ -142,6 +142,7 @@ TEST_F(CaptureTest, RawCaptureHoldsWhatWasReceivedAndTypedAndAppends) {
     EXPECT_EQ(Caption(), "Stop Raw Capture");
     EXPECT_EQ(FileLabel(), "raw.txt");
 
+    // In the terminal's order: the prompt, then what was typed after it.
     LoggerSends("LOGGER V1.0\r\n>");
     MainWindowHarness::Type(terminal, "ST");
     MainWindowHarness::Key(terminal, Qt::Key_Return);
@@ -149,19 +150,20 @@ TEST_F(CaptureTest, RawCaptureHoldsWhatWasReceivedAndTypedAndAppends) {
     LoggerSends("\r\n12:0");
     LoggerSends("0:00 12/03/24\r\n\n>");
     // The file is readable while it grows.
-    EXPECT_EQ(ReadFile(path), "old\r\nLOGGER V1.0\r\nST\r>\r\n12:00:00 12/03/24\r\n\n");
+    EXPECT_EQ(ReadFile(path), "old\r\nLOGGER V1.0\r\n>ST\r\r\n12:00:00 12/03/24\r\n\n");
+    EXPECT_EQ(h.Terminal(), "early\r\nLOGGER V1.0\r\n>ST\r\r\n12:00:00 12/03/24\r\n\n>");
 
     // At SDI-12 typed keys go out but not into the capture.
     h.Select().Item<CComboBox>(IDC_COMBO_BAUD)->UserSelect(7);
     terminal->setFocus();
     MainWindowHarness::Type(terminal, "0I!");
     EXPECT_TRUE(logger->Expect("0I!"));
-    LoggerSends("0013\r\n");
+    LoggerSends("0013\r\n>");
 
-    PressStartCapture(); // stops without a dialog
+    PressStartCapture(); // stops without a dialog, keeping the prompt
     EXPECT_EQ(Caption(), "Start Capture");
     EXPECT_EQ(FileLabel(), "");
-    const std::string expected = "old\r\nLOGGER V1.0\r\nST\r>\r\n12:00:00 12/03/24\r\n\n>0013\r\n";
+    const std::string expected = "old\r\nLOGGER V1.0\r\n>ST\r\r\n12:00:00 12/03/24\r\n\n>0013\r\n>";
     EXPECT_EQ(ReadFile(path), expected);
     LoggerSends("after\r\n");
     EXPECT_EQ(ReadFile(path), expected);

@@ -332,7 +332,8 @@ TEST(CommunicateStartTest, ListingProbesWithoutTouchingAndHonoursLockFiles) {
 }
 
 // A data folder that cannot be made, or a "comms.cfg" that cannot be
-// written: one warning naming the path and the reason, and the page goes on.
+// written: one warning naming the path, the reason and what it means, and
+// the page goes on; the settings files that follow from it are not told.
 TEST(CommunicateStartTest, FilesThatCannotBeWrittenAreToldOnce) {
     {
         MainWindowHarness h;
@@ -341,10 +342,14 @@ TEST(CommunicateStartTest, FilesThatCannotBeWrittenAreToldOnce) {
         std::ofstream(blocker) << "x";
         setenv("APPDATA", blocker.c_str(), 1);
         h.modal.ExpectMessage("Could not create the data folder " + blocker + "/TrelvoranFiles.\n" +
-                                  std::strerror(ENOTDIR),
+                                  std::strerror(ENOTDIR) + "\nSettings are not kept this run.",
                               "Warning");
         h.Start();
+        TestEnv::Advance(3000); // every page's start-up and the boxes after it
         BaudList(h.Select()).UserSelect(4);
+        h.Select().Item<CEdit>(IDC_PHONE_NUMBER)->UserType("555");
+        h.Select().Item<CComboBox>(IDC_AUTO_HANGUP)->UserSelect(1);
+        TestEnv::Advance(1000);
         h.modal.VerifyDone();
         EXPECT_EQ(h.modal.History().front().type & MB_ICONMASK, MB_ICONEXCLAMATION);
         EXPECT_EQ(h.Select().GetPortNumber(), 1);

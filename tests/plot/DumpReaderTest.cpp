@@ -177,6 +177,42 @@ TEST(DumpReader, RainPeriodsAndEndPoints) {
     ExpectPoint(hourly.points[2], 0, Ole(2010, 6, 5, 5), 3.0);
     ExpectPoint(hourly.points[3], 0, Ole(2010, 6, 5, 6), 0.0);
 
+    // After a dry gap too, a tip exactly at a period's end counts in the
+    // period ending there: hourly, quarter-hourly and five-minute periods.
+    struct Edge {
+        int period;
+        const char* tips;
+        std::vector<std::pair<double, double>> points; // time, total
+    };
+    const Edge edges[] = {
+        {1,
+         "00:30:00\r\n05:00:00\r\n",
+         {{Ole(2010, 6, 5, 0), 1.0},
+          {Ole(2010, 6, 5, 1), 0.0},
+          {Ole(2010, 6, 5, 4), 1.0},
+          {Ole(2010, 6, 5, 5), 0.0}}},
+        {2,
+         "00:10:00\r\n01:00:00\r\n01:00:00\r\n",
+         {{Ole(2010, 6, 5, 0), 1.0},
+          {Ole(2010, 6, 5, 0, 15), 0.0},
+          {Ole(2010, 6, 5, 0, 45), 2.0},
+          {Ole(2010, 6, 5, 1), 0.0}}},
+        {4,
+         "00:01:00\r\n00:05:00\r\n00:20:00\r\n",
+         {{Ole(2010, 6, 5, 0), 2.0},
+          {Ole(2010, 6, 5, 0, 5), 0.0},
+          {Ole(2010, 6, 5, 0, 15), 1.0},
+          {Ole(2010, 6, 5, 0, 20), 0.0}}},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.tips);
+        Collect edge;
+        Read(std::string("dur\r\nG 1\r\n00:00:00 05/06/10\r\n") + e.tips, &edge, true, e.period);
+        ASSERT_EQ(edge.points.size(), e.points.size());
+        for (std::size_t i = 0; i < e.points.size(); ++i)
+            ExpectPoint(edge.points[i], 0, e.points[i].first, e.points[i].second);
+    }
+
     // The first period starts at the first record's time truncated by the period.
     const int minutes[] = {24 * 60, 60, 15, 10, 5};
     const double starts[] = {Ole(2010, 6, 5), Ole(2010, 6, 5, 13), Ole(2010, 6, 5, 13, 45),

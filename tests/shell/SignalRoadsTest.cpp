@@ -202,17 +202,18 @@ INSTANTIATE_TEST_SUITE_P(
                  run.signal();
              },
              "+++ATH\r", ""},
-        // A capture keeps what came and takes nothing more.
+        // A capture keeps what came, the prompt after the last line too, and
+        // takes nothing more.
         Road{"CaptureRunning", "001, 3",
              [](RoadRun& run) {
                  Advance(100);
                  run.main.GetSelectPage()->Item<CButton>(IDC_START_CAPTURE)->Click();
-                 run.far.Send("12.5\r\n");
+                 run.far.Send("12.5\r\n>");
                  Advance(200);
                  run.signal();
                  run.far.Send("13.0\r\n");
              },
-             "", "12.5\r\n"}),
+             "", "12.5\r\n>"}),
     [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace

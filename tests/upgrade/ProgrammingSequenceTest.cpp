@@ -11,6 +11,7 @@
 #include "framework/Text.h"
 #include "tests/upgrade/HexFixtures.h"
 #include "upgrade/ProgrammingSequence.h"
+#include "upgrade/ReplyText.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST(ProgrammingSequenceTest, EveryDeviceTypeByteForByte) {
         const bool px70 = row.type == DeviceType::Px70;
         const std::string echo = IsSdi12Device(row.type) ? " echo" : "";
         const std::string read =
-            px70 ? "read 2/4000; rx (\x06) 0x06 (\r) 0x0D ; " : "read 1/4000; rx (\x06) 0x06 ; ";
+            px70 ? "read 2/4000; rx (ACK) 0x06 (CR) 0x0D ; " : "read 1/4000; rx (ACK) 0x06 ; ";
         Transcript r(row.type, kSmallImage);
         r.baud = 1200;
         r.byteSize = 7;
@@ -406,7 +407,7 @@ TEST(ProgrammingSequenceTest, RecordsRefusedUnansweredAndStopped) {
         EXPECT_EQ(std::vector<std::string>(r.sent.begin() + 1, r.sent.end()), sent);
         EXPECT_EQ(Format("%d/%d", r.seq.SendCount(), r.seq.ReSendCount()), "11/20");
         EXPECT_EQ(r.Count("counts 4/19;"), 1u);
-        const std::string end = "read 1/4000; rx (\x15) 0x15 ; hide Programming; show Complete; "
+        const std::string end = "read 1/4000; rx (NAK) 0x15 ; hide Programming; show Complete; "
                                 "status Waiting for Reset; arm 30013/7500; bar 100; hangup; "
                                 "send 76 0D; read 50/700; status New Version : F2.1; release; ";
         EXPECT_EQ(Tail(r.log, end), end);
@@ -428,7 +429,7 @@ TEST(ProgrammingSequenceTest, RecordsRefusedUnansweredAndStopped) {
         r.Go();
         EXPECT_EQ(r.sent.size(), 2u + 20);
         EXPECT_EQ(r.Count("arm 30012/50"), 19u);
-        const std::string end = Format("counts 1/19; read %d/4000; rx (\x15) 0x15 ; ",
+        const std::string end = Format("counts 1/19; read %d/4000; rx (NAK) 0x15 ; ",
                                        type == DeviceType::Px70 ? 2 : 1) +
                                 kInvalid + (IsSdi12Device(type) ? "line 9600 8; " : "") +
                                 "release; bar 9; ";
@@ -445,13 +446,25 @@ TEST(ProgrammingSequenceTest, RecordsRefusedUnansweredAndStopped) {
         r.seq.RequestStop();
         r.Perform(r.seq.Timer(IDT_RECORDS));
         EXPECT_EQ(r.log, "hangup; rx ; send 3A " + Hex(BinaryRecords(10)[5]) +
-                             "; counts 6/4; read 1/4000; rx (\x15) 0x15 ; bar 54; bar 45; "
+                             "; counts 6/4; read 1/4000; rx (NAK) 0x15 ; bar 54; bar 45; "
                              "label Programming=Programming Stopped; "
                              "status Upgrade Stopped - 5 records accepted; release; "
                              "msg Upgrade stopped - the logger may still be in program mode.\n"
                              "Turn Logger Power off and on - then try programming sequence "
                              "again; ");
     }
+}
+
+// The diagnostics view shows a reply byte by its value, named where ASCII names it, and
+// never as a character the font lacks.
+TEST(ProgrammingSequenceTest, ReplyBytesByValueAndName) {
+    const std::pair<int, const char*> rows[] = {
+        {0x06, "(ACK) 0x06 "}, {0x15, "(NAK) 0x15 "}, {0x0D, "(CR) 0x0D "}, {0x00, "(NUL) 0x00 "},
+        {0x1F, "(US) 0x1F "},  {0x20, "( ) 0x20 "},   {'A', "(A) 0x41 "},   {0x7E, "(~) 0x7E "},
+        {0x7F, "(DEL) 0x7F "}, {0x80, "0x80 "},       {0xC5, "0xC5 "},      {0xFF, "0xFF "},
+    };
+    for (const auto& [byte, text] : rows)
+        EXPECT_EQ(ReplyByteText(std::uint8_t(byte)), text) << byte;
 }
 
 // Ended by a signal in the middle of the records: nothing more is sent or armed, and an

@@ -116,6 +116,7 @@ TEST(UpgradePageTest, SelectFileChecksTheWholeFileBeforeRememberingIt) {
         });
         b.Click(IDC_SELECT_FILE);
         EXPECT_EQ(b.Text(IDC_FILE_LINE), r.line) << r.path;
+        EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "File Refused");
         EXPECT_FALSE(FileExists(cfg));
         EXPECT_TRUE(b.TabsEnabled());
         EXPECT_TRUE(b.Enabled(IDC_SELECT_FILE));
@@ -147,6 +148,13 @@ TEST(UpgradePageTest, SelectFileChecksTheWholeFileBeforeRememberingIt) {
     });
     b.Click(IDC_SELECT_FILE);
     EXPECT_EQ(b.page->GetFirmwarePath(), good);
+    EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "File Read");
+
+    // A refused file after a read one: nothing is loaded, and the status says so.
+    b.h.modal.ExpectFileDialog(refused[3].path);
+    b.Click(IDC_SELECT_FILE);
+    EXPECT_EQ(b.Text(IDC_UPGRADE_STATUS), "File Refused");
+    EXPECT_FALSE(b.Enabled(IDC_START_UPGRADE));
     b.h.modal.VerifyDone();
 }
 

@@ -75,8 +75,8 @@ TEST(UpgradeSequenceTest, EveryDeviceTypeTakesTheWholeImage) {
         EXPECT_TRUE(r.b.Visible(IDC_STEP_COMPLETE));
         EXPECT_FALSE(r.b.Visible(IDC_STEP_PROGRAMMING));
         EXPECT_EQ(r.b.Text(IDC_RX_LINE), row.kind == Kind::Px70
-                                             ? std::string("(\x06) 0x06 (\r) 0x0D ")
-                                             : std::string("(\x06) 0x06 "));
+                                             ? std::string("(ACK) 0x06 (CR) 0x0D ")
+                                             : std::string("(ACK) 0x06 "));
         EXPECT_TRUE(r.Released());
         // Reloaded at every step; the Communicate page's tick counts it down between steps.
         EXPECT_GE(r.b.h.Tabs().GetHangupTimeLeft(), 580);
@@ -165,6 +165,7 @@ TEST(UpgradeSequenceTest, StartReadsTheFileAgain) {
         r.b.WriteFile("fw.hex", broken);
         r.Start();
         EXPECT_EQ(r.b.Text(IDC_FILE_LINE), "File Content Suspect: bad checksum on line 1");
+        EXPECT_EQ(r.b.Text(IDC_UPGRADE_STATUS), "File Refused");
         EXPECT_TRUE(r.sim.commands.empty());
         EXPECT_FALSE(r.b.Enabled(IDC_START_UPGRADE));
         EXPECT_TRUE(r.b.TabsEnabled());
