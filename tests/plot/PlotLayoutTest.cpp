@@ -75,8 +75,8 @@ protected:
             const ChartLabel& t = L.texts[std::size_t(i)];
             // The whole text, or as much as the control's width takes.
             const QString whole = ChartCaptionText(caption);
-            ASSERT_TRUE(t.text == whole || (t.text.endsWith(QChar(0x2026)) &&
-                                            whole.startsWith(t.text.chopped(1))))
+            ASSERT_TRUE(t.text == whole ||
+                        (t.text.endsWith(QChar(0x2026)) && whole.startsWith(t.text.chopped(1))))
                 << t.text.toStdString();
             const QRectF drawn = DrawnInk(t, L.font, dpi);
             EXPECT_TRUE(QRectF(QPointF(0, 0), t.ink.size()).adjusted(-1, -1, 1, 1).contains(drawn))
