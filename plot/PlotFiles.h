@@ -20,6 +20,5 @@ struct PlotFileStamp {
     bool operator==(const PlotFileStamp& o) const {
         return device == o.device && inode == o.inode && size == o.size && changed == o.changed;
     }
-    bool operator!=(const PlotFileStamp& o) const { return !(*this == o); }
 };
 PlotFileStamp StampPlotFile(const std::string& path);
