@@ -31,8 +31,9 @@ std::string AllParameters() {
 // The ink of `t` as a painter on a device of `dpi` draws it, from where its
 // measured ink starts.
 QRectF DrawnInk(const ChartLabel& t, const QFont& font, double dpi) {
-    const int margin = 2 * font.pixelSize();
-    QImage image(int(3 * t.ink.width()) + 4 * margin, int(t.ink.height()) + 2 * margin,
+    // Room for twice the measured width, to see a text drawn wider.
+    const int margin = font.pixelSize() / 2 + 2;
+    QImage image(int(2 * t.ink.width()) + 4 * margin, int(t.ink.height()) + 2 * margin,
                  QImage::Format_Grayscale8);
     image.setDotsPerMeterX(int(dpi / 0.0254));
     image.setDotsPerMeterY(int(dpi / 0.0254));
