@@ -113,6 +113,7 @@ void CDialogPlot::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_HOLD_BVEXT, m_chkHoldBvExt);
     DDX_Control(pDX, IDC_HOLD_TEMP, m_chkHoldTemp);
     DDX_Control(pDX, IDC_PLOT_SEPARATELY, m_chkPlotSeparately);
+    DDX_Control(pDX, IDC_PLOT_NOTE, m_stcNote);
 }
 
 BOOL CDialogPlot::OnCommand(UINT id, UINT code) {

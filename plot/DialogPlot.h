@@ -9,6 +9,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/OleDate.h"
+#include "plot/PlotFiles.h"
 #include "plot/Strip.h"
 #include "resources/ResourcePlot.h"
 
@@ -132,6 +133,9 @@ public:
     CButton m_chkHoldBvExt;
     CButton m_chkHoldTemp;
     CButton m_chkPlotSeparately;
+    // Above the chart while the rain shown comes from a title without a
+    // bucket size.
+    CStatic m_stcNote;
 
     // Plot building, zoom, axes and the rain total (PlotBuild.cpp, PlotZoom.cpp,
     // PlotAxes.cpp, PlotRainTotal.cpp).
@@ -162,12 +166,40 @@ private:
     bool IsHeldOver(int series) const;
     // The time range of the held series that the file does not bring.
     void HeldRange(double* from, double* to) const;
-    // A fresh plot of another file: the readouts, the rain total and the zoom
-    // caption of the file before go, but not those of what Hold keeps.
-    void ClearOtherFileTexts();
-    // The file plotted last, to tell a fresh plot of another file from one
-    // of the same file.
-    std::string m_strLastPlotted;
+    // What each series 0 to 4 holds: a digest of its points as read.
+    std::uint64_t m_seriesPoints[5] = {};
+    // The rain file a total counts: the file as read, in which date order,
+    // and whether its title gave no bucket size.
+    struct RainSource {
+        std::string path;
+        PlotFileStamp stamp;
+        bool dayFirst = true;
+        bool noBucketSize = false;
+        bool operator==(const RainSource& o) const {
+            return path == o.path && stamp == o.stamp && dayFirst == o.dayFirst;
+        }
+    };
+    RainSource m_rainSource;
+    // What the texts were about before a plot (PlotTexts.cpp).
+    struct TextsBasis {
+        bool present[5];
+        std::uint64_t points[5];
+        RainSource rain;
+        bool readoutsShown;
+    };
+    TextsBasis TakeTextsBasis() const;
+    // After a plot: the readouts, the rain total and the zoom caption keep
+    // what still holds, are worked out again at the same cursor, or go.
+    // `shown`: the plot ended with the chart shown.
+    void RenewTexts(const TextsBasis& before, bool shown);
+    // The readouts again at the same cursor time, when they are shown.
+    void RenewReadouts();
+    // The chart shows a plot (not hidden behind the message line).
+    bool m_bPlotShown = false;
+    // The note shown or not, and the chart placed below it.
+    void ShowNote(bool show);
+    void PlaceChart();
+    int m_cxPage = 0, m_cyPage = 0;
 
     void ShowPlotMessage(const char* text);
     void HideSeries(int series);

@@ -172,8 +172,9 @@ void CDialogPlot::OnSize(UINT type, int cx, int cy) {
     if (!m_chart.IsCreated())
         return;
     SetRedraw(FALSE);
-    m_chart.SetWindowPos(10, 70, std::max(cx - 20, 0), std::max(cy - 75, 0),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+    m_cxPage = cx;
+    m_cyPage = cy;
+    PlaceChart();
     // Start and End end before the bracket, measured in the largest font a
     // chart this wide can take (a page printed from it looks the same).
     const double width = std::max(cx - 20, 1);
@@ -185,4 +186,19 @@ void CDialogPlot::OnSize(UINT type, int cx, int cy) {
     }
     SetRedraw(TRUE);
     Invalidate(TRUE);
+}
+
+void CDialogPlot::PlaceChart() {
+    if (!m_chart.IsCreated() || m_cxPage <= 0)
+        return;
+    // The note, while shown, takes a line off the chart's top.
+    const int width = std::max(m_cxPage - 20, 0);
+    int top = 70;
+    if (m_stcNote.IsWindowVisible()) {
+        const int height = m_stcNote.GetRectInParent().Height();
+        m_stcNote.SetWindowPos(10, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        top += height;
+    }
+    m_chart.SetWindowPos(10, top, width, std::max(m_cyPage - 5 - top, 0),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
 }

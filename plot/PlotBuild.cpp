@@ -1,11 +1,11 @@
 // Plotting a dump file: the chart prepared for the file's kind, every point
 // the reader delivers on its series, then the time window or a redraw.
 #include <algorithm>
+#include <cstring>
 
 #include "framework/Files.h"
 #include "plot/DialogPlot.h"
 #include "plot/DumpReader.h"
-#include "plot/ZoomLadder.h"
 
 namespace {
 
@@ -45,10 +45,20 @@ public:
     void OnTitle(const std::string& title) override { m_page.SetChartTextCaption(0, title); }
     void OnPoint(int series, double time, double value) override {
         m_page.m_chart.AddPoint(short(series), time, value);
+        if (series >= 0 && series < 5)
+            for (double d : {time, value}) {
+                std::uint64_t bits;
+                std::memcpy(&bits, &d, sizeof bits);
+                m_points[series] = (m_points[series] ^ bits) * 0x100000001B3ull;
+            }
     }
     void OnMessage(const std::string& message) override { m_message = message; }
 
     std::string m_message;
+    // A digest of the points of each series 0 to 4.
+    std::uint64_t m_points[5] = {0xCBF29CE484222325ull, 0xCBF29CE484222325ull,
+                                 0xCBF29CE484222325ull, 0xCBF29CE484222325ull,
+                                 0xCBF29CE484222325ull};
 
 private:
     CDialogPlot& m_page;
@@ -174,27 +184,13 @@ void CDialogPlot::HeldRange(double* from, double* to) const {
     }
 }
 
-void CDialogPlot::ClearOtherFileTexts() {
-    bool anyHeld = false;
-    for (int series = 0; series <= 4; ++series) {
-        if (IsHeldOver(series))
-            anyHeld = true;
-        else
-            SetChartTextCaption(8 + series, "");
-    }
-    if (!anyHeld)
-        SetChartTextCaption(13, "");
-    // The total counts the rain file, which stays while rain is held.
-    if (!IsHeldOver(SERIES_RAIN))
-        for (int text = 14; text <= 18; ++text)
-            SetChartTextCaption(text, "");
-    m_stcZoomLevel.SetWindowText("");
-}
-
 void CDialogPlot::ProcessPlotFile(const std::string& name) {
     CWaitCursor wait;
+    const TextsBasis before = TakeTextsBasis();
     m_broughtSeries = 0;
     m_strPlotFile = name;
+    m_bPlotShown = false;
+    ShowNote(false);
     m_chart.ShowWindow(SW_HIDE);
     ShowPlotMessage("Processing Plot Data!");
     for (int text = 19; text <= 22; ++text)
@@ -246,13 +242,18 @@ void CDialogPlot::ProcessPlotFile(const std::string& name) {
     options.periodIndex = m_cboCollectionPeriod.GetCurSel();
     PlotSink sink(*this);
     m_dRainIncrement = 1.0;
+    const PlotFileStamp stamp = StampPlotFile(path);
     const DumpReadResult r = ReadDumpFile(path, options, sink);
-    const bool otherFile = m_bFreshPlot && name != m_strLastPlotted;
-    m_strLastPlotted = name;
-    if (otherFile)
-        ClearOtherFileTexts();
+    for (int series = 0; series <= 4; ++series)
+        if (m_broughtSeries & (1u << series))
+            m_seriesPoints[series] = sink.m_points[series];
+    // Ends with the chart hidden and the message line saying why.
+    auto fail = [&](const char* message) {
+        ShowPlotMessage(message);
+        RenewTexts(before, false);
+    };
     if (!r.opened) {
-        ShowPlotMessage("No Plot File Found!");
+        fail("No Plot File Found!");
         return;
     }
     m_nPlotKind = r.kind;
@@ -260,21 +261,23 @@ void CDialogPlot::ProcessPlotFile(const std::string& name) {
     if (r.kind == PLOT_KIND_RAIN || r.kind == PLOT_KIND_ALL) {
         m_tsCollectionPeriod = COleDateTimeSpan(double(r.periodSeconds) / 86400.0);
         m_strPlotPath = path;
+        m_rainSource = {path, stamp, m_bDayFirst != 0,
+                        r.kind == PLOT_KIND_RAIN && !r.titleIncrement};
     }
     const DumpSummary& s = r.summary;
     if (!sink.m_message.empty()) {
-        ShowPlotMessage(sink.m_message.c_str());
+        fail(sink.m_message.c_str());
         return;
     }
     if (!s.anyRecord) {
-        ShowPlotMessage("No Plot Data in File!");
+        fail("No Plot Data in File!");
         return;
     }
 
     if (m_bFreshPlot) {
         // A file without any valid time has no range to show.
         if (!s.hasTimeRange || s.latest - s.earliest >= 3650.0) {
-            ShowPlotMessage("Bad Plot Data!");
+            fail("Bad Plot Data!");
             return;
         }
         // A held series counts only while the new file does not replace it.
@@ -290,8 +293,6 @@ void CDialogPlot::ProcessPlotFile(const std::string& name) {
         ArrangeYAxes();
         PlaceUnitLabels();
         SetTimeWindow((m_dMinTime + m_dMaxTime) / 2.0, 1.02 * m_dSpan);
-        if (otherFile)
-            m_stcZoomLevel.SetWindowText(SpanCaption(m_dSpan));
         m_chart.SetProperty21(3);
     } else {
         if (m_chkAutoScale.GetCheck() == BST_CHECKED) {
@@ -307,8 +308,8 @@ void CDialogPlot::ProcessPlotFile(const std::string& name) {
         m_chart.Method137();
     }
     m_chart.ShowWindow(SW_SHOW);
-    if (r.kind == PLOT_KIND_RAIN && !r.titleIncrement)
-        ShowPlotMessage(kNoBucketSize);
-    else
-        m_stcMessage.ShowWindow(SW_HIDE);
+    m_stcMessage.ShowWindow(SW_HIDE);
+    m_bPlotShown = true;
+    RenewTexts(before, true);
+    ShowNote(m_chkHoldRain.IsWindowEnabled() && m_rainSource.noBucketSize);
 }

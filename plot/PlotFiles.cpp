@@ -47,3 +47,13 @@ bool CanReadPlotFile(const std::string& path) {
     ::close(fd);
     return true;
 }
+
+PlotFileStamp StampPlotFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    auto ns = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    // A write in place moves the modification time, a replace the inode.
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+            std::max(ns(st.st_mtim), ns(st.st_ctim))};
+}

@@ -3,6 +3,10 @@
 #include "plot/DialogPlot.h"
 
 void CDialogPlot::OnPrint() {
+    if (!m_bPlotShown) {
+        MessageBox("There is no plot to print!", "Information", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CWaitCursor wait;
     CPrintDialog dialog("PlotChart");
     if (dialog.DoModal() != IDOK)

@@ -16,7 +16,8 @@ void CDialogPlot::OnChartMouseUp(short button, short shift, long x, long y) {
     SetChartTextCaption(17, "\\");
     SetChartTextCaption(18, "/");
     double total = 0.0;
-    if (!CountRainTotalFile(m_strPlotPath, m_bDayFirst != 0, m_dStartTime, m_dEndTime, &total)) {
+    if (!CountRainTotalFile(m_strPlotPath, m_rainSource.dayFirst, m_dStartTime, m_dEndTime,
+                            &total)) {
         SetChartTextCaption(16, "???");
         return;
     }

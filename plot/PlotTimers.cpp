@@ -71,6 +71,8 @@ void CDialogPlot::OnWatch() {
 void CDialogPlot::PlotSelected(int freshPlot) {
     const int selected = m_cboPlotFile.GetCurSel();
     if (selected < 0) {
+        m_bPlotShown = false;
+        ShowNote(false);
         m_chart.ShowWindow(SW_HIDE);
         m_stcMessage.SetWindowText("No plot files to select from !");
         m_stcMessage.ShowWindow(SW_SHOW);

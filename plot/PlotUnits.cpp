@@ -51,7 +51,7 @@ void CDialogPlot::OnMetric() {
     m_radMetric.SetCheck(BST_CHECKED);
     SetUnitCaptions();
     m_chart.Redraw();
-    OnChartCursor(m_chart.GetCursorTime());
+    RenewReadouts();
     SaveUnitsConfig();
 }
 
@@ -60,6 +60,6 @@ void CDialogPlot::OnImperial() {
     m_radImperial.SetCheck(BST_CHECKED);
     SetUnitCaptions();
     m_chart.Redraw();
-    OnChartCursor(m_chart.GetCursorTime());
+    RenewReadouts();
     SaveUnitsConfig();
 }

@@ -59,7 +59,7 @@ void CDialogPlot::OnChartCursor(double time) {
     for (int series = 0; series <= 4; ++series) {
         if (!HoldBox(series).IsWindowEnabled())
             continue;
-        const double v = m_chart.GetValueAtCursor(short(series));
+        const double v = m_chart.GetValueAt(short(series), time);
         SetChartTextCaption(8 + series, FormatReadout(series, v, metric));
     }
     m_dCursorTime = time;

@@ -123,6 +123,11 @@ void CStrip::SetTextCaption(const std::string& caption) {
     Changed();
 }
 
+std::string CStrip::GetTextCaption(short text) const {
+    const ChartText* t = M().Text(text);
+    return t ? t->caption : std::string();
+}
+
 void CStrip::SetTextColor(std::int32_t color) {
     if (ChartText* t = M().Text(M().currentText))
         t->color = std::uint32_t(color) & 0xFFFFFF;
@@ -286,7 +291,11 @@ void CStrip::SetTimeRange(double end, double start) {
 }
 
 double CStrip::GetValueAtCursor(short series) const {
-    return M().ValueAt(series, M().CursorTime());
+    return GetValueAt(series, M().CursorTime());
+}
+
+double CStrip::GetValueAt(short series, double time) const {
+    return M().ValueAt(series, time);
 }
 
 double CStrip::GetSeriesMax(short series) const {

@@ -37,6 +37,7 @@ public:
     void SetSeriesYAxis(short axis);
     void SetYAxisGap(double gap);
     void SetTextCaption(const std::string& caption);
+    std::string GetTextCaption(short text) const;
     void SetTextColor(std::int32_t color);
     void SetCurrentText(short text);
     void SetTextObjectCount(short count);
@@ -73,6 +74,7 @@ public:
     void PrintChart(QPainter* dc, double left, double top, double width, double height);
     void SetTimeRange(double end, double start);
     double GetValueAtCursor(short series) const;
+    double GetValueAt(short series, double time) const;
     double GetSeriesMax(short series) const;
     double GetSeriesMin(short series) const;
 

@@ -40,5 +40,6 @@ void AddPlotTemplates(std::map<int, DialogTemplate>& t) {
             {IDC_HOLD_TEMP, K::CheckBox, "Temp", 191, 27, 34, 10, 0},
             {IDC_PLOT_CHART, K::Custom, "", 7, 42, 454, 225, 0},
             {IDC_PLOT_MESSAGE, K::Static, "Waiting", 151, 134, 193, 15, TS_CENTER},
+            {IDC_PLOT_NOTE, K::Static, "", 7, 42, 454, 10, TS_HIDDEN},
         }};
 }

@@ -21,6 +21,7 @@ constexpr int IDC_COLLECTION_PERIOD = 1058;
 constexpr int IDC_COLLECTION_LABEL = 1059;
 constexpr int IDC_DMY = 1060;
 constexpr int IDC_MDY = 1061;
+constexpr int IDC_PLOT_NOTE = 1062;
 constexpr int IDC_EDIT_VIEW = 1137;
 constexpr int IDC_HOLD_RAIN = 1139;
 constexpr int IDC_HOLD_RIVER = 1140;

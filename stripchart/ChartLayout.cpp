@@ -256,6 +256,20 @@ double ValueStep(const std::vector<double>& values) {
 
 } // namespace
 
+QString ChartCaptionText(const std::string& caption) {
+    QString text;
+    for (char c : caption) {
+        if (c != '\t') {
+            text += QChar(uchar(c));
+            continue;
+        }
+        do
+            text += QLatin1Char(' ');
+        while (text.size() % 8 != 0);
+    }
+    return text;
+}
+
 QFont ChartFont(double width, double height, double scale) {
     QFont font("Sans Serif");
     font.setPixelSize(std::max(1, int(std::lround(scale * ChartFontPixels(width, height)))));
@@ -292,10 +306,12 @@ ChartLayout LayoutChart(const ChartModel& m, const QRectF& area, double scale) {
     std::vector<int> top, rest;
     for (int i = 0; i < m.TextCount(); ++i) {
         const ChartText* text = m.Text(i);
-        const QString caption =
-            QString::fromLatin1(text->caption.data(), int(text->caption.size()));
+        QString caption = ChartCaptionText(text->caption);
         if (caption.trimmed().isEmpty())
             continue;
+        // Wider than the control: cut, with an ellipsis.
+        if (fm.horizontalAdvance(caption) > inside.width() - 2 * gap)
+            caption = fm.elidedText(caption, Qt::ElideRight, inside.width() - 2 * gap);
         const double x = area.left() + Fraction(text->x, 0) * W;
         const double y = area.top() + Fraction(text->y, 0) * H;
         const double advance = fm.horizontalAdvance(caption);

@@ -2,7 +2,8 @@
 // plot area with its stacked tracks, the axis labels and the text objects.
 // Text objects start at their fractions of the control (alignment 0: left
 // edge at x; 2: centred on x) and move as little as they must to stay
-// inside the control and clear of each other and of the axes' labels.
+// inside the control and clear of each other and of the axes' labels; one
+// wider than the control is cut short with an ellipsis.
 #pragma once
 
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <string>
 #include <vector>
 
 class ChartModel;
@@ -37,6 +39,11 @@ struct ChartLayout {
     std::vector<ChartLabel> axisLabels;
     std::vector<ChartLabel> texts; // by text object; empty text: not drawn
 };
+
+// The text drawn for a caption (Latin-1 bytes): each tab widened to blanks
+// up to the next of the stops 8 characters apart, so that it measures on
+// every device as it is drawn.
+QString ChartCaptionText(const std::string& caption);
 
 // The texts' font for a control `width` x `height` screen pixels; `scale`:
 // device pixels per screen pixel. For a given width it is largest where the

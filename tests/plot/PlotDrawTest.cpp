@@ -2,6 +2,7 @@
 // endings, zoom, readouts, axes, resizing, printing and the rain total.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPrinter>
 #include <fstream>
 #include <sstream>
@@ -242,10 +243,25 @@ TEST_F(PlotDraw, RainTotalBetweenShiftClicks) {
         P().OnChartMouseUp(1, shift, 0, 0);
         return Text(16);
     };
-    // No number in the title: plotted, and the message line says so.
+    // No number in the title: plotted, and a line above the chart says so,
+    // clear of the chart at any size.
     EXPECT_TRUE(P().m_chart.IsWindowVisible());
-    EXPECT_TRUE(P().m_stcMessage.IsWindowVisible());
-    EXPECT_EQ(Message(), "Bucket size not found in the title; 1.0 used");
+    EXPECT_FALSE(P().m_stcMessage.IsWindowVisible());
+    auto noteClear = [&](int cx, int cy) {
+        P().OnSize(0, cx, cy);
+        const CRect note = P().m_stcNote.GetRectInParent(), chart = P().m_chart.GetRectInParent();
+        EXPECT_TRUE(P().m_stcNote.IsWindowVisible()) << cx;
+        EXPECT_EQ(P().m_stcNote.GetWindowText(), "Bucket size not found in the title; 1.0 used");
+        EXPECT_GE(note.top, 63) << cx; // below the page's controls
+        EXPECT_LE(note.bottom, chart.top) << cx;
+        EXPECT_EQ(chart.bottom, cy - 5) << cx;
+        const QFontMetrics fm(P().m_stcNote.GetWidget()->font());
+        EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(P().m_stcNote.GetWindowText())),
+                  note.Width())
+            << cx;
+    };
+    noteClear(710, 490);
+    noteClear(3820, 2080);
     const double a = Ole(2010, 1, 2, 12), b = Ole(2010, 1, 2, 15);
     EXPECT_EQ(total(a, b), "    0.6");
     EXPECT_EQ(Text(14), "Start 12:00:00 PM 2-Jan-2010");
@@ -273,14 +289,27 @@ TEST_F(PlotDraw, RainTotalBetweenShiftClicks) {
     std::remove((h.env.DataFolder() + "/Durn005.plt").c_str());
     P().OnChartMouseUp(1, 1, 0, 0);
     EXPECT_EQ(Text(16), "???");
-    // No rain present: nothing happens.
+    // Held, the rain keeps its note; a rain file with a size, or none, ends it.
+    h.WriteDataFile("Durn005.plt", rain);
+    Plot("Durn005.plt");
+    P().m_chkHoldRain.SetCheck(BST_CHECKED);
     h.WriteDataFile("Durv005.plt", kRiver);
     Plot("Durv005.plt");
+    EXPECT_TRUE(P().m_stcNote.IsWindowVisible());
+    h.WriteDataFile("Durn006.plt", kRain);
+    Plot("Durn006.plt");
+    EXPECT_FALSE(P().m_stcNote.IsWindowVisible());
+    EXPECT_EQ(P().m_chart.GetRectInParent().top, 70);
+    Plot("Durn005.plt");
+    P().m_chkHoldRain.SetCheck(BST_UNCHECKED);
+    // No rain present: nothing happens.
+    Plot("Durv005.plt");
+    EXPECT_FALSE(P().m_stcNote.IsWindowVisible());
     P().OnChartMouseDown(1, 1, 0, 0);
     EXPECT_EQ(P().m_bStartSet, 0);
 }
 
-TEST_F(PlotDraw, FreshPlotOfAnotherFileClearsTheLastFilesTexts) {
+TEST_F(PlotDraw, EachReplotKeepsOnlyTheTextsThatStillHold) {
     Start({{"Durn001.plt", kRain},
            {"Durn002.plt", "dur\r\nSite Q 0.5\r\n00:00:00 04/05/11\r\n10:00:00\r\n"},
            {"Durv004.plt", RiverDays(4)}});
@@ -296,48 +325,114 @@ TEST_F(PlotDraw, FreshPlotOfAnotherFileClearsTheLastFilesTexts) {
         Cursor(to);
         P().OnChartMouseUp(1, 1, 0, 0);
     };
+    // The page's own roads: the list, the date order, the period.
+    auto replot = [&](CButton* radio, int period = -1) {
+        if (radio)
+            radio->Click();
+        else
+            P().m_cboCollectionPeriod.UserSelect(period);
+        TestEnv::Advance(100);
+    };
+    const std::vector<std::string> blank(12, "");
+    auto blankBut = [&](const char* zoom) {
+        std::vector<std::string> t = blank;
+        t[0] = zoom;
+        return t;
+    };
     // A rain total, readouts and a zoom on one file.
-    Plot("Durn001.plt");
+    P().m_cboPlotFile.UserSelect(P().FindPlotFile("Durn001.plt"));
+    TestEnv::Advance(100);
     EXPECT_EQ(P().m_stcZoomLevel.GetWindowText(), "Zoom All");
     EXPECT_FALSE(P().m_stcMessage.IsWindowVisible());
     markTotal(Ole(2010, 1, 2, 7), Ole(2010, 1, 3, 12));
     P().OnZoomIn();
-    const std::vector<std::string> shown = texts();
+    std::vector<std::string> shown = texts();
     EXPECT_EQ(shown[0], "1 Day");
     EXPECT_EQ(Text(16), "    0.6");
     EXPECT_EQ(Text(8), "  0.2mm");
 
-    // The same file again, fresh or keeping the window: all stay.
-    Plot("Durn001.plt");
+    // Replots that change nothing keep everything; a fresh one shows all
+    // the data again, and the caption says so.
+    replot(&P().m_radDmy);
+    shown[0] = "Zoom All";
     EXPECT_EQ(texts(), shown);
-    Plot("Durn001.plt", 0);
+    P().OnZoomIn();
+    replot(nullptr, 0);
+    shown[0] = "1 Day";
     EXPECT_EQ(texts(), shown);
     P().m_cboPlotFile.UserSelect(P().FindPlotFile("Durn001.plt"));
     TestEnv::Advance(100);
+    shown[0] = "Zoom All";
     EXPECT_EQ(texts(), shown);
 
-    // Another file while rain is held: the held rain's total and readout stay.
+    // Another period keeps the window, the cursor and the total (counted
+    // tip by tip); the rain readout is read again at the cursor.
+    Cursor(Ole(2010, 1, 2, 9, 30));
+    EXPECT_EQ(Text(8), "  0.4mm");
+    replot(nullptr, 1);
+    EXPECT_EQ(Text(8), "  0.0mm");
+    EXPECT_EQ(Text(13), "09:30:00 AM 2-Jan-2010");
+    EXPECT_EQ(Text(16), "    0.6");
+    EXPECT_EQ(P().m_stcZoomLevel.GetWindowText(), "Zoom All");
+    // Imperial: the same numbers, other units; the total stays.
+    P().OnImperial();
+    EXPECT_EQ(Text(8), "  0.0in");
+    EXPECT_EQ(Text(13), "09:30:00 AM 2-Jan-2010");
+    EXPECT_EQ(Text(16), "    0.6");
+    P().OnMetric();
+    replot(nullptr, 0);
+    EXPECT_EQ(Text(8), "  0.4mm");
+
+    // M/D/Y reads the same bytes as other dates: nothing of the marks and
+    // readouts holds. The same marks now take in no tip.
+    replot(&P().m_radMdy);
+    EXPECT_EQ(texts(), blankBut("Zoom All"));
+    EXPECT_NEAR(P().m_dMinTime, Ole(2010, 2, 1), 1e-9);
+    markTotal(Ole(2010, 1, 2, 7), Ole(2010, 1, 3, 12));
+    EXPECT_EQ(Text(16), "    0.0");
+    // M/D/Y again changes nothing.
+    markTotal(Ole(2010, 2, 1), Ole(2010, 3, 2));
+    shown = texts();
+    EXPECT_EQ(Text(16), "    0.6");
+    replot(&P().m_radMdy);
+    EXPECT_EQ(texts(), shown);
+
+    // The same name, other bytes: another file. Units do not bring back
+    // readouts that went.
+    h.WriteDataFile("Durn001.plt", std::string(kRain) + "08:00:00\r\n");
+    P().m_cboPlotFile.UserSelect(P().FindPlotFile("Durn001.plt"));
+    TestEnv::Advance(100);
+    EXPECT_EQ(texts(), blankBut("Zoom All"));
+    P().OnImperial();
+    EXPECT_EQ(texts(), blankBut("Zoom All"));
+    P().OnMetric();
+    replot(&P().m_radDmy);
+
+    // Another file while rain is held: the held rain's total and readout
+    // stay; unticked, the rain and its texts go with the next plot.
+    markTotal(Ole(2010, 1, 2, 7), Ole(2010, 1, 3, 12));
+    EXPECT_EQ(Text(16), "    0.8");
+    shown = texts();
     P().m_chkHoldRain.SetCheck(BST_CHECKED);
     Plot("Durv004.plt");
     std::vector<std::string> held = shown;
     held[0] = "Zoom All";
     EXPECT_EQ(texts(), held);
+    P().m_chkHoldRain.SetCheck(BST_UNCHECKED);
+    Plot("Durv004.plt");
+    EXPECT_EQ(texts(), blankBut("Zoom All"));
 
     // Another rain file: nothing of the last file is left; the caption names
     // the new window, one day of rain.
-    P().m_chkHoldRain.SetCheck(BST_UNCHECKED);
+    markTotal(Ole(2010, 1, 2, 7), Ole(2010, 1, 3, 12));
     Plot("Durn002.plt");
-    std::vector<std::string> blank(12, "");
-    blank[0] = "1 Day";
-    EXPECT_EQ(texts(), blank);
+    EXPECT_EQ(texts(), blankBut("1 Day"));
 
     // A total on rain, then a river file: blank, and the caption "Zoom All".
     markTotal(Ole(2011, 5, 4), Ole(2011, 5, 5));
     EXPECT_EQ(Text(16), "    0.5");
-    P().m_chkHoldRain.SetCheck(BST_UNCHECKED);
     Plot("Durv004.plt");
-    blank[0] = "Zoom All";
-    EXPECT_EQ(texts(), blank);
+    EXPECT_EQ(texts(), blankBut("Zoom All"));
 }
 
 TEST_F(PlotDraw, ShiftDragOnTheChartTotalsTheRain) {
@@ -359,9 +454,18 @@ TEST_F(PlotDraw, ShiftDragOnTheChartTotalsTheRain) {
 }
 
 TEST_F(PlotDraw, PrintsOneLandscapePageOrWarns) {
-    Start({{"Durv001.plt", kRiver}});
-    Plot("Durv001.plt");
+    Start({{"Durv001.plt", kRiver}, {"Du002.plt", "hello\r\nJust a title\r\n"}});
     const std::string pdf = h.env.Root() + "/plot.pdf";
+    // Nothing plotted yet, or a file without data: no dialog, no page.
+    for (const char* name : {"", "Du002.plt"}) {
+        if (*name)
+            Plot(name);
+        h.modal.ExpectMessage("There is no plot to print!", "Information");
+        P().OnPrint();
+        h.modal.VerifyDone();
+        EXPECT_FALSE(std::ifstream(pdf).good()) << name;
+    }
+    Plot("Durv001.plt");
     h.modal.ExpectPrintDialog([&](CPrintDialog& dialog) {
         dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
         dialog.Printer().setOutputFileName(QString::fromStdString(pdf));

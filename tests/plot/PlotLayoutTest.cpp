@@ -28,11 +28,40 @@ std::string AllParameters() {
     return dump;
 }
 
+// The ink of `t` as a painter on a device of `dpi` draws it, from where its
+// measured ink starts.
+QRectF DrawnInk(const ChartLabel& t, const QFont& font, double dpi) {
+    // Room for twice the measured width, to see a text drawn wider.
+    const int margin = font.pixelSize() / 2 + 2;
+    QImage image(int(2 * t.ink.width()) + 4 * margin, int(t.ink.height()) + 2 * margin,
+                 QImage::Format_Grayscale8);
+    image.setDotsPerMeterX(int(dpi / 0.0254));
+    image.setDotsPerMeterY(int(dpi / 0.0254));
+    image.fill(255);
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawText(t.origin - t.ink.topLeft() + QPointF(margin, margin), t.text);
+    p.end();
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] < 160) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).translated(-margin, -margin);
+}
+
 class PlotLayout : public PlotPageFixture {
 protected:
     // Every shown text inside `area`, apart from every other text and from
-    // every axis label, ink against ink.
-    void ExpectReadable(const QRectF& area, double scale, const char* where) {
+    // every axis label, ink against ink; each text drawn (on a device of
+    // `dpi`) where it was measured.
+    void ExpectReadable(const QRectF& area, double scale, const char* where, double dpi = 96) {
         SCOPED_TRACE(where);
         const ChartLayout L = LayoutChart(M(), area, scale);
         const QFontMetricsF fm(L.font);
@@ -45,7 +74,15 @@ protected:
             if (caption.find_first_not_of(' ') == std::string::npos)
                 continue;
             const ChartLabel& t = L.texts[std::size_t(i)];
-            ASSERT_EQ(t.text.toStdString(), caption);
+            // The whole text, or as much as the control's width takes.
+            const QString whole = ChartCaptionText(caption);
+            ASSERT_TRUE(t.text == whole ||
+                        (t.text.endsWith(QChar(0x2026)) && whole.startsWith(t.text.chopped(1))))
+                << t.text.toStdString();
+            const QRectF drawn = DrawnInk(t, L.font, dpi);
+            EXPECT_TRUE(QRectF(QPointF(0, 0), t.ink.size()).adjusted(-1, -1, 1, 1).contains(drawn))
+                << caption << " measured " << t.ink.width() << " drawn " << drawn.left() << ".."
+                << drawn.right();
             texts.push_back(ink(t));
             EXPECT_TRUE(area.contains(texts.back())) << caption;
             for (std::size_t k = 0; k + 1 < texts.size(); ++k)
@@ -74,7 +111,6 @@ TEST_F(PlotLayout, LongestTextsStayReadableAtEverySizeAndOnPaper) {
     Plot("Duall001.plt");
     ASSERT_TRUE(P().m_chart.IsWindowVisible());
     // Every text object with its longest realistic text.
-    P().SetChartTextCaption(0, "Plot of All Parameters :  Site: A long site name for the plo");
     const char* readouts[] = {"999.9mm", "-12.345m", "13.85V", "13.85V", "T=-40.0C"};
     for (int i = 0; i < 5; ++i)
         P().SetChartTextCaption(8 + i, readouts[i]);
@@ -89,39 +125,57 @@ TEST_F(PlotLayout, LongestTextsStayReadableAtEverySizeAndOnPaper) {
     // Chart sizes; the page is 20 wider: maximised on 2560 and 3840 wide screens.
     const QSize sizes[] = {opening,      {1280, 720},  {1920, 1080},
                            {2540, 1300}, {3820, 2040}, {3840, 2160}};
-    for (int separate : {0, 1}) {
-        P().m_chkPlotSeparately.SetCheck(separate ? BST_CHECKED : BST_UNCHECKED);
-        P().ArrangeYAxes();
-        P().PlaceUnitLabels();
-        for (QSize size : sizes) {
-            P().OnSize(0, size.width() + 20, size.height() + 75);
-            const QString where =
-                QString("%1x%2 separate %3").arg(size.width()).arg(size.height()).arg(separate);
-            ExpectReadable(QRectF(QPointF(0, 0), QSizeF(size)), 1.0, where.toLatin1().constData());
-        }
-    }
-
-    // On a landscape page, the chart as on the screen, printed from the wide
-    // windows and from the opening size.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(h.env.Root() + "/layout.pdf"));
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter(&printer);
-    QRectF area;
-    double scale = 0;
-    for (QSize size : {sizes[3], sizes[4], opening}) {
-        P().OnSize(0, size.width() + 20, size.height() + 75);
-        ASSERT_TRUE(P().m_chart.Chart()->PrintArea(printer, 1.0, 1.0, 9.0, 5.0, &area, &scale));
-        const QString where = QString("page from %1 wide").arg(size.width());
-        ExpectReadable(area, scale, where.toLatin1().constData());
+    // Rows: long titles of an all-parameter and of a battery dump, the
+    // longest a title line gives (198 bytes), a rain title with tabs.
+    std::string longest;
+    while (longest.size() < 198)
+        longest += "Site: A long site name WWW, ";
+    const std::string titles[] = {
+        "Plot of All Parameters :  Site: A long site name for the plo",
+        "BattV Internal + External Plot :  Site: A long site name for the plot title",
+        "BattV Internal + External Plot :  " + longest.substr(0, 198),
+        "Rainfall Plot :  Site: GEN004 HS\t0.2\t",
+    };
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        P().SetChartTextCaption(0, title);
+        for (int separate : {0, 1}) {
+            P().m_chkPlotSeparately.SetCheck(separate ? BST_CHECKED : BST_UNCHECKED);
+            P().ArrangeYAxes();
+            P().PlaceUnitLabels();
+            for (QSize size : sizes) {
+                P().OnSize(0, size.width() + 20, size.height() + 75);
+                const QString where =
+                    QString("%1x%2 separate %3").arg(size.width()).arg(size.height()).arg(separate);
+                ExpectReadable(QRectF(QPointF(0, 0), QSizeF(size)), 1.0,
+                               where.toLatin1().constData());
+            }
+        }
+
+        // On a landscape page, the chart as on the screen, printed from the
+        // wide windows and from the opening size.
+        QRectF area;
+        double scale = 0;
+        for (QSize size : {sizes[3], sizes[4], opening}) {
+            P().OnSize(0, size.width() + 20, size.height() + 75);
+            ASSERT_TRUE(P().m_chart.Chart()->PrintArea(printer, 1.0, 1.0, 9.0, 5.0, &area, &scale));
+            const QString where = QString("page from %1 wide").arg(size.width());
+            ExpectReadable(area, scale, where.toLatin1().constData(), printer.logicalDpiX());
+        }
+        if (&title != &titles[0])
+            printer.newPage();
+        P().m_chart.PrintChart(&painter, 1.0, 1.0, 9.0, 5.0);
+        EXPECT_NEAR(area.width(), 9.0 * printer.logicalDpiX(), 1.0);
+        const ChartLayout screen = LayoutChart(M(), QRectF(QPointF(0, 0), QSizeF(opening)), 1.0);
+        const ChartLayout page = LayoutChart(M(), area, scale);
+        const double onScreen = double(screen.font.pixelSize()) / opening.width();
+        EXPECT_NEAR(page.font.pixelSize() / area.width(), onScreen, 0.1 * onScreen);
     }
-    P().m_chart.PrintChart(&painter, 1.0, 1.0, 9.0, 5.0);
-    EXPECT_NEAR(area.width(), 9.0 * printer.logicalDpiX(), 1.0);
-    const ChartLayout screen = LayoutChart(M(), QRectF(QPointF(0, 0), QSizeF(opening)), 1.0);
-    const ChartLayout page = LayoutChart(M(), area, scale);
-    const double onScreen = double(screen.font.pixelSize()) / opening.width();
-    EXPECT_NEAR(page.font.pixelSize() / area.width(), onScreen, 0.1 * onScreen);
     painter.end();
 }
 
