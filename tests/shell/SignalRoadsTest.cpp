@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "", "12.5\r\n"},
         // Raised by the device in a batch of records, as it acknowledges the 30th: no frame
-        // more, and no wait for one.
+        // more.
         Road{"FirmwareRecords", "001, 3",
              [](RoadRun& run) {
                  const std::string capture = run.modal.file;
