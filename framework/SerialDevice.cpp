@@ -1,5 +1,6 @@
 #include "framework/SerialDevice.h"
 #include "framework/SerialLocksInternal.h"
+#include "framework/TerminationFlag.h"
 
 #include <algorithm>
 #include <cctype>
@@ -390,7 +391,8 @@ std::size_t SerialDevice::Read(unsigned char* buffer, std::size_t count, int tot
     const int64_t totalEnd = MonotonicMs() + std::max(totalMs, 0);
     int64_t end = totalEnd;
     while (got < count) {
-        const int waitMs = totalMs > 0 ? MsUntil(end) : 0;
+        // A termination signal (its EINTR included) ends the wait.
+        const int waitMs = totalMs > 0 && !TerminationSignalled() ? MsUntil(end) : 0;
         pollfd p = {m_fd, POLLIN, 0};
         const int rc = poll(&p, 1, waitMs);
         if (rc < 0 && errno == EINTR)

@@ -90,7 +90,8 @@ public:
     void Purge();
 
     // Up to `totalMs` for the first byte, then at most 50 ms between bytes, never longer than
-    // `totalMs` in all; 0 takes only what is queued.
+    // `totalMs` in all; 0 takes only what is queued, and so does a read once a termination
+    // signal has come.
     std::size_t Read(unsigned char* buffer, std::size_t count, int totalMs);
     // With `wait`, up to 100 ms per byte until the bytes have left the driver; without, what
     // the driver takes at once.

@@ -1,4 +1,5 @@
 #include "framework/TerminationSignals.h"
+#include "framework/TerminationFlag.h"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -10,9 +11,10 @@ namespace {
 const int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 
-// Async-signal-safe: one write, errno kept.
+// Async-signal-safe: the flag, one write, errno kept.
 void OnSignal(int signal) {
     const int saved = errno;
+    SetTerminationSignalled(true);
     const unsigned char number = static_cast<unsigned char>(signal);
     if (g_pipe[1] >= 0)
         (void)!::write(g_pipe[1], &number, 1);
@@ -23,6 +25,7 @@ void OnSignal(int signal) {
 
 TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
     : m_onSignal(std::move(onSignal)) {
+    SetTerminationSignalled(false);
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
@@ -46,6 +49,7 @@ TerminationSignals::~TerminationSignals() {
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+    SetTerminationSignalled(false);
 }
 
 void TerminationSignals::Drain() {

@@ -1,7 +1,8 @@
 // SIGTERM, SIGINT and SIGHUP brought into the event loop through a pipe: the
-// handler only writes the signal's number to it; the loop reads it and calls
-// the owner's function there. One watcher at a time; the dispositions it
-// found return when it goes.
+// handler sets the termination flag (TerminationFlag.h) and writes the
+// signal's number to the pipe; the loop reads it and calls the owner's
+// function there. One watcher at a time; the flag is cleared when it comes and
+// goes, and the dispositions it found return when it goes.
 #pragma once
 
 #include <csignal>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/ModalRunner.h"
+#include "framework/TerminationFlag.h"
 #include "framework/Text.h"
 #include "framework/Timers.h"
 #include "shell/CommPort.h"
@@ -31,6 +32,13 @@ int StepLabelId(StepLabel label) {
         return IDC_STEP_COMPLETE;
     }
     return 0;
+}
+
+// Steps a termination signal stops: to the line, waiting on it, asking the user.
+bool StopsOnSignal(UpgradeEffect::Kind kind) {
+    using Kind = UpgradeEffect::Kind;
+    return kind == Kind::GetLine || kind == Kind::Send || kind == Kind::Read || kind == Kind::Ask ||
+           kind == Kind::Message;
 }
 
 } // namespace
@@ -62,6 +70,12 @@ void CDialogUpgrade::Perform(ProgrammingSequence::Effects effects) {
     while (!effects.empty()) {
         ProgrammingSequence::Effects next;
         for (const UpgradeEffect& e : effects) {
+            // A signal within this turn of the loop (a batch of records runs in one): nothing
+            // more goes out, and the line gets back its settings.
+            if (StopsOnSignal(e.kind) && TerminationSignalled()) {
+                next = m_sequence.End();
+                break;
+            }
             switch (e.kind) {
             case Kind::RestartHangup:
                 if (m_pTabCtrl)
@@ -80,9 +94,12 @@ void CDialogUpgrade::Perform(ProgrammingSequence::Effects effects) {
                 std::memcpy(m_abTx, e.text.data(), std::size_t(m_nTxLength));
                 SendCommand(e.readEcho);
                 break;
-            case Kind::Read:
-                next = m_sequence.Reply(m_abRx, ReadReply(DWORD(e.count), DWORD(e.ms)));
+            case Kind::Read: {
+                // A reply wait a signal ended is no reply.
+                const DWORD n = ReadReply(DWORD(e.count), DWORD(e.ms));
+                next = TerminationSignalled() ? m_sequence.End() : m_sequence.Reply(m_abRx, n);
                 break;
+            }
             case Kind::Ask:
                 next = m_sequence.Answer(
                     MessageBox(e.text.c_str(), "Warning", MB_YESNO | MB_ICONEXCLAMATION) == IDYES);

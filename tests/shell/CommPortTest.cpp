@@ -1,16 +1,19 @@
 #include "shell/CommPort.h"
 #include "framework/SerialDevice.h"
+#include "framework/TerminationFlag.h"
 #include "tests/support/PtyPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -329,6 +332,33 @@ TEST_F(CommPortTest, BurstReturns50msAfterItsLastByteOrAtFullCount) {
     EXPECT_EQ(ReadString(4), "0123");
     EXPECT_EQ(ReadString(6), "456789");
     EXPECT_LT(sw.Ms(), kHangMs);
+}
+
+// A termination signal in a reply wait (from a timer here, its handler setting the flag as the
+// program's does) ends the wait; after it a read takes what is queued, without waiting.
+TEST_F(CommPortTest, TerminationSignalEndsTheReplyWait) {
+    ASSERT_TRUE(OpenAsCom(port));
+    port.SetTimeouts(kMinute);
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = [](int) { SetTerminationSignalled(true); };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+    itimerval in100ms{};
+    in100ms.it_value.tv_usec = 100000;
+    setitimer(ITIMER_REAL, &in100ms, nullptr);
+    Stopwatch sw;
+    EXPECT_EQ(ReadString(100), "");
+    EXPECT_LT(sw.Ms(), kHangMs);
+    ASSERT_TRUE(peer.Send("\x06"));
+    EXPECT_EQ(ReadString(100), "\x06");
+    EXPECT_EQ(ReadString(100), "");
+    EXPECT_LT(sw.Ms(), kHangMs);
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    SetTerminationSignalled(false);
 }
 
 TEST_F(CommPortTest, HungUpLineReadsAsSilenceAtOnce) {

@@ -15,11 +15,16 @@
 #include "framework/InstanceLock.h"
 #include "framework/ModalRunner.h"
 #include "resources/ResourceSelect.h"
+#include "resources/ResourceUpgrade.h"
+#include "shell/CommPort.h"
 #include "shell/KestruneApp.h"
 #include "shell/KestruneDlg.h"
 #include "shell/XTabCtrl.h"
+#include "tests/support/PtySimulatedLogger.h"
 #include "tests/support/PtySimulatedModem.h"
 #include "tests/support/TestEnv.h"
+#include "tests/upgrade/HexFixtures.h"
+#include "upgrade/DialogUpgrade.h"
 
 namespace {
 
@@ -66,7 +71,12 @@ struct RoadRun {
     RoadModal& modal;
     SimulatedModem& modem;
     PtyPeer& far;
+    // Raises SIGTERM and lets the loop take it.
     std::function<void()> signal;
+    // Its halves, for a signal raised elsewhere: what the far end and the files hold then,
+    // and the loop taking it.
+    std::function<void()> mark;
+    std::function<void()> awaitEnd;
 };
 
 struct Road {
@@ -114,17 +124,23 @@ TEST_P(SignalRoadTest, NothingFollowsButTheHangup) {
     ModalRunner::Set(&modal);
     std::size_t mark = 0;
     std::map<std::string, std::string> filesAtSignal;
-    const auto signal = [&] {
+    const auto markSignal = [&] {
         far.Drain();
         mark = modem.received.size();
         filesAtSignal = FilesIn(env.DataFolder());
-        std::raise(SIGTERM);
+    };
+    const auto awaitEnd = [&] {
         for (int turn = 0; turn < 100 && !modal.ended; ++turn)
             QApplication::processEvents();
         EXPECT_TRUE(modal.ended);
     };
+    const auto signal = [&] {
+        markSignal();
+        std::raise(SIGTERM);
+        awaitEnd();
+    };
     modal.onMain = [&](CKestruneDlg& main) {
-        RoadRun run{main, modal, modem, far, signal};
+        RoadRun run{main, modal, modem, far, signal, markSignal, awaitEnd};
         road.reach(run);
         // A hang-up runs on the timers; nothing else may keep the run up.
         for (int step = 0; step < 100 && !main.IsEnded(); ++step)
@@ -213,7 +229,41 @@ INSTANTIATE_TEST_SUITE_P(
                  run.signal();
                  run.far.Send("13.0\r\n");
              },
-             "", "12.5\r\n>"}),
+             "", "12.5\r\n>"},
+        // Raised by the device in a batch of records, as it acknowledges the 30th: no frame
+        // more.
+        Road{"FirmwareRecords", "001, 3",
+             [](RoadRun& run) {
+                 const std::string capture = run.modal.file;
+                 run.modal.file = capture + ".hex";
+                 ASSERT_TRUE(ReplaceFileContents(run.modal.file, FirmwareFile(120)));
+                 run.main.GetTabCtrl().UserSelect(3);
+                 Advance(200);
+                 CDialogUpgrade& page = *run.main.GetUpgradePage();
+                 page.Item<CButton>(IDC_DEVICE_VX5400)->Click();
+                 page.Item<CButton>(IDC_SELECT_FILE)->Click();
+                 Advance(100);
+                 run.modal.file = capture;
+                 SimulatedLogger device(run.far, SimulatedLogger::Kind::Vx5400);
+                 bool raised = false;
+                 // After the signal the device takes nothing: what follows stays on the line.
+                 CCommPort::SetReadHook([&](unsigned long long written) {
+                     if (raised)
+                         return;
+                     device.OnRead(written);
+                     if (device.records.size() == 30) {
+                         raised = true;
+                         run.mark();
+                         std::raise(SIGTERM);
+                     }
+                 });
+                 page.Item<CButton>(IDC_START_UPGRADE)->Click();
+                 for (int step = 0; step < 400 && !raised; ++step)
+                     Advance(50);
+                 ASSERT_TRUE(raised);
+                 run.awaitEnd();
+             },
+             "", ""}),
     [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace
