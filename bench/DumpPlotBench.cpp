@@ -11,13 +11,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "app/KestruneDlg.h"
 #include "bench/DumpBench.h"
 #include "framework/Application.h"
 #include "plot/DialogPlot.h"
 #include "plot/DumpReader.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceShell.h"
-#include "shell/KestruneDlg.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "app/KestruneDlg.h"
 #include "framework/Application.h"
 #include "framework/Files.h"
 #include "framework/Timers.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceShell.h"
 #include "schedule/DialogSchedule.h"
-#include "shell/KestruneDlg.h"
 #include "shell/XTabCtrl.h"
 
 int main(int argc, char** argv) {

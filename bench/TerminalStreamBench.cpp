@@ -34,13 +34,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/KestruneDlg.h"
 #include "bench/BenchClock.h"
 #include "communicate/DialogSelect.h"
 #include "framework/Application.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceShell.h"
 #include "schedule/DialogSchedule.h"
-#include "shell/KestruneDlg.h"
 #include "tests/support/PtyPeer.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include <string>
 #include <thread>
 
+#include "app/KestruneDlg.h"
 #include "framework/Application.h"
 #include "resources/ProgramResources.h"
 #include "resources/ResourceShell.h"
 #include "resources/ResourceUpgrade.h"
-#include "shell/KestruneDlg.h"
 #include "shell/XTabCtrl.h"
 #include "tests/support/PtyPeer.h"
 #include "upgrade/DialogUpgrade.h"

@@ -8,7 +8,6 @@
 #include "framework/Text.h"
 #include "resources/ResourceShell.h"
 #include "shell/ButtonHS.h"
-#include "shell/InfoDialogs.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiDriver.h"
@@ -28,7 +27,7 @@ public:
     BOOL OnCommand(UINT id, UINT code) override {
         m_log->push_back(Format("command %u/%u", id, code));
         if (code == BNHS_RCLICKED) {
-            CAboutDlg about;
+            CDialog about(IDD_ABOUTBOX);
             about.DoModal();
         }
         return TRUE;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/KestruneDlg.h"
 #include "communicate/DialogSelect.h"
-#include "shell/KestruneDlg.h"
 #include "tests/support/PtyPeer.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "shell/InfoDialogs.h"
+#include "app/InfoDialogs.h"
 
 BOOL CMyDataDlg::OnInitDialog() {
     CDialog::OnInitDialog();

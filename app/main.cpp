@@ -1,6 +1,6 @@
+#include "app/KestruneApp.h"
 #include "framework/Application.h"
 #include "resources/ProgramResources.h"
-#include "shell/KestruneApp.h"
 
 int main(int argc, char** argv) {
     FrameworkApplication app(argc, argv);

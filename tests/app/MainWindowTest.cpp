@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/KestruneApp.h"
 #include "framework/Clock.h"
 #include "framework/InstanceLock.h"
 #include "framework/Text.h"
 #include "framework/Timers.h"
 #include "resources/ResourceShell.h"
-#include "shell/KestruneApp.h"
 #include "tests/support/MainWindowHarness.h"
 #include "tests/support/UiDriver.h"
 

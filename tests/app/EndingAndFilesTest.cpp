@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/KestruneApp.h"
 #include "communicate/ButtonConfig.h"
 #include "framework/FileReader.h"
 #include "framework/Files.h"
@@ -24,7 +25,6 @@
 #include "resources/ResourceShell.h"
 #include "schedule/DialogSchedule.h"
 #include "schedule/ScheduleFiles.h"
-#include "shell/KestruneApp.h"
 #include "shell/XTabCtrl.h"
 #include "tests/support/MainWindowHarness.h"
 

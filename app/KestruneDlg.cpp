@@ -1,7 +1,8 @@
-#include "shell/KestruneDlg.h"
+#include "app/KestruneDlg.h"
 
 #include <QApplication>
 
+#include "app/InfoDialogs.h"
 #include "communicate/DialogSelect.h"
 #include "framework/MessageMap.h"
 #include "framework/ModalRunner.h"
@@ -10,7 +11,6 @@
 #include "resources/Icons.h"
 #include "resources/ResourceShell.h"
 #include "schedule/DialogSchedule.h"
-#include "shell/InfoDialogs.h"
 #include "upgrade/DialogUpgrade.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "shell/KestruneApp.h"
+#include "app/KestruneApp.h"
 
+#include "app/KestruneDlg.h"
 #include "framework/Environment.h"
 #include "framework/ModalRunner.h"
 #include "framework/TerminationSignals.h"
-#include "shell/KestruneDlg.h"
 
 BOOL CKestruneApp::InitInstance() {
     // A second copy on the same data folder would rewrite its files and call

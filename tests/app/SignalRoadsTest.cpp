@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 
+#include "app/KestruneApp.h"
+#include "app/KestruneDlg.h"
 #include "communicate/DialogSelect.h"
 #include "framework/Files.h"
 #include "framework/InstanceLock.h"
@@ -17,8 +19,6 @@
 #include "resources/ResourceSelect.h"
 #include "resources/ResourceUpgrade.h"
 #include "shell/CommPort.h"
-#include "shell/KestruneApp.h"
-#include "shell/KestruneDlg.h"
 #include "shell/XTabCtrl.h"
 #include "tests/support/PtySimulatedLogger.h"
 #include "tests/support/PtySimulatedModem.h"
