@@ -17,6 +17,7 @@ namespace {
 struct Event {
     double wallMs = 0;
     double cpuMs = 0;
+    long preempted = 0;
     std::string step;
 };
 
@@ -28,15 +29,16 @@ struct ChildRun {
     double gapMs = 0;
 };
 
-// "KIND [AFTER] WALL CPU STEP" as TimedApplication prints it.
-Event ParseEvent(const char* rest, bool after) {
+// "KIND AFTER WALL CPU SYS FAULTS PREEMPTED STEP" as TimedApplication
+// prints it.
+Event ParseEvent(const char* rest) {
     Event e;
     double afterMs = 0;
+    double sysMs = 0;
+    long faults = 0;
     int used = 0;
-    if (after)
-        std::sscanf(rest, "%lf %lf %lf %n", &afterMs, &e.wallMs, &e.cpuMs, &used);
-    else
-        std::sscanf(rest, "%lf %lf %n", &e.wallMs, &e.cpuMs, &used);
+    std::sscanf(rest, "%lf %lf %lf %lf %ld %ld %n", &afterMs, &e.wallMs, &e.cpuMs, &sysMs, &faults,
+                &e.preempted, &used);
     e.step = rest + used;
     if (!e.step.empty() && e.step.back() == '\n')
         e.step.pop_back();
@@ -59,11 +61,11 @@ ChildRun RunChild(const char* mode, const char* label, double seconds, int run) 
         if (std::strncmp(line, "slow ", 5) == 0)
             std::printf("%s-slow %d %s", label, run, line + 5);
         else if (std::strncmp(line, "longest ", 8) == 0)
-            result.longest = ParseEvent(line + 8, true);
+            result.longest = ParseEvent(line + 8);
         else if (std::strncmp(line, "most-cpu ", 9) == 0)
-            result.mostCpu = ParseEvent(line + 9, true);
+            result.mostCpu = ParseEvent(line + 9);
         else if (std::strncmp(line, "first-paint ", 12) == 0)
-            result.firstPaint = ParseEvent(line + 12, false);
+            result.firstPaint = ParseEvent(line + 12);
         else if (std::strncmp(line, "gap-longest ", 12) == 0)
             result.gapMs = std::atof(line + 12);
     }
@@ -71,10 +73,12 @@ ChildRun RunChild(const char* mode, const char* label, double seconds, int run) 
     return result;
 }
 
-// The machine's jiffies, all processors: busy, taken by the hypervisor
-// (steal), and in all.
+// The machine's jiffies, all processors: busy, in interrupts (which the
+// kernel here charges to the thread they interrupt), taken by the
+// hypervisor (steal), and in all.
 struct CpuTimes {
     unsigned long long busy = 0;
+    unsigned long long irq = 0;
     unsigned long long steal = 0;
     unsigned long long total = 0;
 };
@@ -90,6 +94,7 @@ CpuTimes ReadCpuTimes() {
         for (unsigned long long x : v)
             t.total += x;
         t.busy = t.total - v[3] - v[4]; // less idle and I/O wait
+        t.irq = v[5] + v[6];
         t.steal = v[7];
     }
     std::fclose(f);
@@ -109,6 +114,7 @@ double LoadAverage() {
 struct Row {
     double load = 0;
     double busyPercent = 0;
+    double irqPercent = 0;
     double stealPercent = 0;
     ChildRun control;
     ChildRun program;
@@ -117,8 +123,8 @@ struct Row {
 } // namespace
 
 int RunAlternating(double seconds, int runs, double calmMs) {
-    std::printf("# control-slow / program-slow RUN AFTER WALL CPU STEP: each run's deliveries of "
-                "1 ms or more, in ms\n");
+    std::printf("# control-slow / program-slow RUN AFTER WALL CPU SYS FAULTS PREEMPTED STEP: each "
+                "run's deliveries of 1 ms or more, as the runs print them\n");
     std::vector<Row> rows;
     for (int run = 1; run <= runs; ++run) {
         Row row;
@@ -130,19 +136,22 @@ int RunAlternating(double seconds, int runs, double calmMs) {
         if (after.total > before.total) {
             const double total = double(after.total - before.total);
             row.busyPercent = 100.0 * double(after.busy - before.busy) / total;
+            row.irqPercent = 100.0 * double(after.irq - before.irq) / total;
             row.stealPercent = 100.0 * double(after.steal - before.steal) / total;
         }
         std::fflush(stdout);
         rows.push_back(row);
     }
 
-    std::printf("# RUN: LOAD (1 min); BUSY and STEAL: %% of all processors' time during the "
-                "pair, in use and taken by the hypervisor; the control's longest event (WALL, "
+    std::printf("# RUN: LOAD (1 min); BUSY, IRQ and STEAL: %% of all processors' time during the "
+                "pair in use, in interrupts and taken by the hypervisor; the control's longest "
+                "event (WALL, "
                 "CPU) and longest tick gap; the program's longest event (WALL, CPU), its most "
                 "CPU, its tick gap and its first paint (WALL, CPU), in ms; the step of its "
                 "longest event\n");
-    std::printf("# run  load  busy steal  ctl-wall ctl-cpu ctl-gap  prg-wall prg-cpu prg-maxcpu "
-                "prg-gap  paint-wall paint-cpu  step\n");
+    std::printf(
+        "# run  load  busy   irq steal  ctl-wall ctl-cpu ctl-gap  prg-wall prg-cpu prg-maxcpu "
+        "prg-gap  paint-wall paint-cpu  step\n");
     int calm = 0;
     int calmLong = 0;
     int calmSlowPaint = 0;
@@ -158,13 +167,14 @@ int RunAlternating(double seconds, int runs, double calmMs) {
             calmLong += r.program.longest.wallMs >= 5.0 || r.program.mostCpu.cpuMs >= 5.0;
             calmSlowPaint += r.program.firstPaint.wallMs > 16.0;
         }
-        std::printf("run %3zu %5.2f %5.1f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f %11.3f "
-                    "%9.3f  %s%s\n",
-                    i + 1, r.load, r.busyPercent, r.stealPercent, r.control.longest.wallMs,
-                    r.control.longest.cpuMs, r.control.gapMs, r.program.longest.wallMs,
-                    r.program.longest.cpuMs, r.program.mostCpu.cpuMs, r.program.gapMs,
-                    r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
-                    isCalm ? "" : "(control disturbed) ", r.program.longest.step.c_str());
+        std::printf(
+            "run %3zu %5.2f %5.1f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f %11.3f "
+            "%9.3f  %s%s\n",
+            i + 1, r.load, r.busyPercent, r.irqPercent, r.stealPercent, r.control.longest.wallMs,
+            r.control.longest.cpuMs, r.control.gapMs, r.program.longest.wallMs,
+            r.program.longest.cpuMs, r.program.mostCpu.cpuMs, r.program.gapMs,
+            r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
+            isCalm ? "" : "(control disturbed) ", r.program.longest.step.c_str());
     }
     std::printf("# calm: the control's longest event and longest tick gap under %.1f ms\n", calmMs);
     std::printf("calm-runs %d of %zu\n", calm, rows.size());

@@ -77,7 +77,8 @@ std::string ProgramSteps::TimerStep(const CWnd* wnd, UINT id) const {
             name += ", files and columns";
         if (rows > m_rows)
             name += ", rows " + std::to_string(m_rows + 1) + "-" + std::to_string(rows);
-        else
+        // The load's last slice arms no further one.
+        if (!TimerQueue::Instance().IsSet(wnd, IDT_SCHEDULE_START))
             name += ", finishing: en.cfg, check boxes, column widths";
     }
     const int port = m_main.GetSelectPage()->GetPortNumber();

@@ -5,6 +5,8 @@
 // DeliveryNamer, with the paint within it that took the most CPU.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -16,10 +18,28 @@
 #include "bench/BenchClock.h"
 #include "bench/DeliveryNamer.h"
 
+// What the kernel counts for the thread besides its CPU time.
+struct ThreadUsage {
+    double sysMs = 0;   // of the CPU time, in the kernel
+    long faults = 0;    // page faults
+    long preempted = 0; // times the processor was taken away
+
+    static ThreadUsage Now() {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return {double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3,
+                u.ru_minflt + u.ru_majflt, u.ru_nivcsw};
+    }
+    ThreadUsage operator-(const ThreadUsage& o) const {
+        return {sysMs - o.sysMs, faults - o.faults, preempted - o.preempted};
+    }
+};
+
 struct Delivery {
     double afterMs = 0; // from the end of the first paint
     double wallMs = 0;
     double cpuMs = 0;
+    ThreadUsage usage;
     std::string step;
 };
 
@@ -41,11 +61,13 @@ public:
         m_namer->Before(receiver, type);
         m_paintCpuMs = 0;
         ++m_depth;
+        const ThreadUsage usageStart = ThreadUsage::Now();
         const Clock::time_point start = Clock::now();
         const double cpuStart = ThreadCpuSeconds();
         const bool result = Base::notify(receiver, event);
         const double cpuMs = (ThreadCpuSeconds() - cpuStart) * 1000.0;
         const Clock::time_point end = Clock::now();
+        const ThreadUsage usage = ThreadUsage::Now() - usageStart;
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
         --m_depth;
         if (!mapped) {
@@ -54,9 +76,9 @@ public:
                 mapped = true;
                 timing = true;
                 mappedAt = end;
-                firstPaint = {0, ms, cpuMs, Named(className, type)};
-                firstPaintEndMs =
-                    std::chrono::duration<double, std::milli>(end - createdAt).count();
+                const double fromCreation =
+                    std::chrono::duration<double, std::milli>(start - createdAt).count();
+                firstPaint = {fromCreation, ms, cpuMs, usage, Named(className, type)};
             }
             return result;
         }
@@ -68,7 +90,7 @@ public:
         if (!slowOne && ms <= longest.wallMs && cpuMs <= mostCpu.cpuMs)
             return result;
         const double afterMs = std::chrono::duration<double, std::milli>(start - mappedAt).count();
-        const Delivery d{afterMs, ms, cpuMs, Named(className, type)};
+        const Delivery d{afterMs, ms, cpuMs, usage, Named(className, type)};
         if (slowOne)
             slow.push_back(d);
         if (ms > longest.wallMs)
@@ -80,13 +102,13 @@ public:
 
     // One line each, for scripts: the kind, the numbers, the step's name.
     void PrintDeliveries() const {
-        std::printf("# first-paint WALL CPU STEP: the first expose of the window, in ms\n");
-        std::printf("first-paint %.3f %.3f %s\n", firstPaint.wallMs, firstPaint.cpuMs,
-                    firstPaint.step.c_str());
-        std::printf("# first-paint-end: ms from the start of the window's creation\n");
-        std::printf("first-paint-end %.1f\n", firstPaintEndMs);
-        std::printf("# slow AFTER WALL CPU STEP: deliveries of 1 ms or more, in ms, AFTER from "
-                    "the end of the first paint\n");
+        std::printf("# KIND AFTER WALL CPU SYS FAULTS PREEMPTED STEP: times in ms, SYS the "
+                    "kernel's part of CPU, FAULTS page faults, PREEMPTED times the processor was "
+                    "taken away\n");
+        std::printf("# first-paint: the window's first expose, AFTER from the start of its "
+                    "creation\n");
+        Print("first-paint", firstPaint);
+        std::printf("# slow: deliveries of 1 ms or more, AFTER from the end of the first paint\n");
         for (const Delivery& d : slow)
             Print("slow", d);
         Print("longest", longest);
@@ -101,14 +123,14 @@ public:
     Clock::time_point createdAt = Clock::now();
     Clock::time_point mappedAt;
     Delivery firstPaint;
-    double firstPaintEndMs = 0;
     std::vector<Delivery> slow;
     Delivery longest;
     Delivery mostCpu;
 
 private:
     static void Print(const char* kind, const Delivery& d) {
-        std::printf("%s %.1f %.3f %.3f %s\n", kind, d.afterMs, d.wallMs, d.cpuMs, d.step.c_str());
+        std::printf("%s %.1f %.3f %.3f %.3f %ld %ld %s\n", kind, d.afterMs, d.wallMs, d.cpuMs,
+                    d.usage.sysMs, d.usage.faults, d.usage.preempted, d.step.c_str());
     }
 
     std::string Named(const char* className, int type) {
