@@ -2,6 +2,7 @@
 // own started from this executable, and tabulates both runs' longest events
 // with the machine's load, so that a long event of the program can be told
 // from the machine lending its processors away.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "bench/SilentRun.h"
 
 namespace {
@@ -111,11 +113,30 @@ double LoadAverage() {
     return load;
 }
 
+// The thread CPU time, in microseconds, of the first touch of a page of
+// fresh memory: the machine's price of the page faults every start-up takes.
+double FreshPageMicros() {
+    constexpr std::size_t kBytes = 16u << 20;
+    constexpr std::size_t kPage = 4096;
+    void* memory =
+        mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    auto* bytes = static_cast<volatile char*>(memory);
+    const double start = ThreadCpuSeconds();
+    for (std::size_t i = 0; i < kBytes; i += kPage)
+        bytes[i] = 1;
+    const double micros = (ThreadCpuSeconds() - start) * 1e6 / double(kBytes / kPage);
+    munmap(memory, kBytes);
+    return micros;
+}
+
 struct Row {
     double load = 0;
     double busyPercent = 0;
     double irqPercent = 0;
     double stealPercent = 0;
+    double pageMicros = 0;
     ChildRun control;
     ChildRun program;
 };
@@ -130,6 +151,7 @@ int RunAlternating(double seconds, int runs, double calmMs) {
         Row row;
         const CpuTimes before = ReadCpuTimes();
         row.control = RunChild("--control", "control", seconds, run);
+        row.pageMicros = FreshPageMicros();
         row.program = RunChild("--silent", "program", seconds, run);
         const CpuTimes after = ReadCpuTimes();
         row.load = LoadAverage();
@@ -143,15 +165,14 @@ int RunAlternating(double seconds, int runs, double calmMs) {
         rows.push_back(row);
     }
 
-    std::printf("# RUN: LOAD (1 min); BUSY, IRQ and STEAL: %% of all processors' time during the "
-                "pair in use, in interrupts and taken by the hypervisor; the control's longest "
-                "event (WALL, "
-                "CPU) and longest tick gap; the program's longest event (WALL, CPU), its most "
-                "CPU, its tick gap and its first paint (WALL, CPU), in ms; the step of its "
+    std::printf("# RUN; LOAD (1 min); BUSY, IRQ, STEAL: %% of all processors' time during the "
+                "pair in use, in interrupts, taken by the hypervisor; PAGE: us of CPU for the "
+                "first touch of a fresh page, between the two runs; the control's longest event "
+                "(WALL, CPU) and tick gap; the program's longest event (WALL, CPU), its most CPU, "
+                "its tick gap, its first paint (WALL, CPU); all in ms; the step of the program's "
                 "longest event\n");
-    std::printf(
-        "# run  load  busy   irq steal  ctl-wall ctl-cpu ctl-gap  prg-wall prg-cpu prg-maxcpu "
-        "prg-gap  paint-wall paint-cpu  step\n");
+    std::printf("# run  load  busy   irq steal  page  ctl-wall ctl-cpu ctl-gap  prg-wall prg-cpu "
+                "prg-maxcpu prg-gap  paint-wall paint-cpu  step\n");
     int calm = 0;
     int calmLong = 0;
     int calmSlowPaint = 0;
@@ -168,12 +189,12 @@ int RunAlternating(double seconds, int runs, double calmMs) {
             calmSlowPaint += r.program.firstPaint.wallMs > 16.0;
         }
         std::printf(
-            "run %3zu %5.2f %5.1f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f %11.3f "
-            "%9.3f  %s%s\n",
-            i + 1, r.load, r.busyPercent, r.irqPercent, r.stealPercent, r.control.longest.wallMs,
-            r.control.longest.cpuMs, r.control.gapMs, r.program.longest.wallMs,
-            r.program.longest.cpuMs, r.program.mostCpu.cpuMs, r.program.gapMs,
-            r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
+            "run %3zu %5.2f %5.1f %5.2f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f "
+            "%11.3f %9.3f  %s%s\n",
+            i + 1, r.load, r.busyPercent, r.irqPercent, r.stealPercent, r.pageMicros,
+            r.control.longest.wallMs, r.control.longest.cpuMs, r.control.gapMs,
+            r.program.longest.wallMs, r.program.longest.cpuMs, r.program.mostCpu.cpuMs,
+            r.program.gapMs, r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
             isCalm ? "" : "(control disturbed) ", r.program.longest.step.c_str());
     }
     std::printf("# calm: the control's longest event and longest tick gap under %.1f ms\n", calmMs);

@@ -1,8 +1,8 @@
 // An application that times its event deliveries on the real clock, each by
-// its wall time and by the thread's own CPU time (which a busy machine does
-// not lengthen). The first expose of a top-level window is the first paint;
-// from then on every delivery of 1 ms or more of either is kept, named by a
-// DeliveryNamer, with the paint within it that took the most CPU.
+// its wall time and by the thread's own CPU time (which waiting for a
+// processor does not lengthen; interrupts taken meanwhile do, here). The first expose of a
+// top-level window is the first paint; from then on every delivery of 1 ms or more of either is
+// kept, named by a DeliveryNamer, with the paint within it that took the most CPU.
 #pragma once
 
 #include <sys/resource.h>
@@ -20,7 +20,7 @@
 
 // What the kernel counts for the thread besides its CPU time.
 struct ThreadUsage {
-    double sysMs = 0;   // of the CPU time, in the kernel
+    double sysMs = 0;   // of the CPU time, in the kernel (split at clock ticks)
     long faults = 0;    // page faults
     long preempted = 0; // times the processor was taken away
 
