@@ -190,12 +190,13 @@ int RunAlternating(double seconds, int runs, double calmMs) {
         }
         std::printf(
             "run %3zu %5.2f %5.1f %5.2f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f "
-            "%11.3f %9.3f  %s%s\n",
+            "%11.3f %9.3f  %s%s%s\n",
             i + 1, r.load, r.busyPercent, r.irqPercent, r.stealPercent, r.pageMicros,
             r.control.longest.wallMs, r.control.longest.cpuMs, r.control.gapMs,
             r.program.longest.wallMs, r.program.longest.cpuMs, r.program.mostCpu.cpuMs,
             r.program.gapMs, r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
-            isCalm ? "" : "(control disturbed) ", r.program.longest.step.c_str());
+            isCalm ? "" : "(control disturbed) ",
+            r.program.longest.preempted > 0 ? "(preempted) " : "", r.program.longest.step.c_str());
     }
     std::printf("# calm: the control's longest event and longest tick gap under %.1f ms\n", calmMs);
     std::printf("calm-runs %d of %zu\n", calm, rows.size());
