@@ -31,16 +31,17 @@ struct ChildRun {
     double gapMs = 0;
 };
 
-// "KIND AFTER WALL CPU SYS FAULTS PREEMPTED STEP" as TimedApplication
-// prints it.
+// "KIND AFTER WALL CPU SYS FAULTS PREEMPTED WAITED STEP" as
+// TimedApplication prints it.
 Event ParseEvent(const char* rest) {
     Event e;
     double afterMs = 0;
     double sysMs = 0;
     long faults = 0;
+    long waited = 0;
     int used = 0;
-    std::sscanf(rest, "%lf %lf %lf %lf %ld %ld %n", &afterMs, &e.wallMs, &e.cpuMs, &sysMs, &faults,
-                &e.preempted, &used);
+    std::sscanf(rest, "%lf %lf %lf %lf %ld %ld %ld %n", &afterMs, &e.wallMs, &e.cpuMs, &sysMs,
+                &faults, &e.preempted, &waited, &used);
     e.step = rest + used;
     if (!e.step.empty() && e.step.back() == '\n')
         e.step.pop_back();
@@ -144,8 +145,9 @@ struct Row {
 } // namespace
 
 int RunAlternating(double seconds, int runs, double calmMs) {
-    std::printf("# control-slow / program-slow RUN AFTER WALL CPU SYS FAULTS PREEMPTED STEP: each "
-                "run's deliveries of 1 ms or more, as the runs print them\n");
+    std::printf(
+        "# control-slow / program-slow RUN AFTER WALL CPU SYS FAULTS PREEMPTED WAITED STEP: "
+        "each run's deliveries of 1 ms or more, as the runs print them\n");
     std::vector<Row> rows;
     for (int run = 1; run <= runs; ++run) {
         Row row;

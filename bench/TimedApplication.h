@@ -23,15 +23,16 @@ struct ThreadUsage {
     double sysMs = 0;   // of the CPU time, in the kernel (split at clock ticks)
     long faults = 0;    // page faults
     long preempted = 0; // times the processor was taken away
+    long waited = 0;    // times the thread waited (for the display server, a file)
 
     static ThreadUsage Now() {
         rusage u{};
         getrusage(RUSAGE_THREAD, &u);
         return {double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3,
-                u.ru_minflt + u.ru_majflt, u.ru_nivcsw};
+                u.ru_minflt + u.ru_majflt, u.ru_nivcsw, u.ru_nvcsw};
     }
     ThreadUsage operator-(const ThreadUsage& o) const {
-        return {sysMs - o.sysMs, faults - o.faults, preempted - o.preempted};
+        return {sysMs - o.sysMs, faults - o.faults, preempted - o.preempted, waited - o.waited};
     }
 };
 
@@ -102,9 +103,9 @@ public:
 
     // One line each, for scripts: the kind, the numbers, the step's name.
     void PrintDeliveries() const {
-        std::printf("# KIND AFTER WALL CPU SYS FAULTS PREEMPTED STEP: times in ms, SYS the "
+        std::printf("# KIND AFTER WALL CPU SYS FAULTS PREEMPTED WAITED STEP: times in ms, SYS the "
                     "kernel's part of CPU, FAULTS page faults, PREEMPTED times the processor was "
-                    "taken away\n");
+                    "taken away, WAITED times the thread waited\n");
         std::printf("# first-paint: the window's first expose, AFTER from the start of its "
                     "creation\n");
         Print("first-paint", firstPaint);
@@ -129,8 +130,9 @@ public:
 
 private:
     static void Print(const char* kind, const Delivery& d) {
-        std::printf("%s %.1f %.3f %.3f %.3f %ld %ld %s\n", kind, d.afterMs, d.wallMs, d.cpuMs,
-                    d.usage.sysMs, d.usage.faults, d.usage.preempted, d.step.c_str());
+        std::printf("%s %.1f %.3f %.3f %.3f %ld %ld %ld %s\n", kind, d.afterMs, d.wallMs, d.cpuMs,
+                    d.usage.sysMs, d.usage.faults, d.usage.preempted, d.usage.waited,
+                    d.step.c_str());
     }
 
     std::string Named(const char* className, int type) {
