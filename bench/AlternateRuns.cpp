@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,18 +179,26 @@ int RunAlternating(double seconds, int runs, double calmMs) {
     int calm = 0;
     int calmLong = 0;
     int calmSlowPaint = 0;
+    int anyLong = 0;
     int failed = 0;
+    Event mostCpu;
+    double paintCpuMs = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         if (!r.control.ok || !r.program.ok)
             ++failed;
         const bool isCalm =
             r.control.ok && r.control.longest.wallMs < calmMs && r.control.gapMs < calmMs;
+        const bool isLong = r.program.longest.wallMs >= 5.0 || r.program.mostCpu.cpuMs >= 5.0;
+        anyLong += isLong;
         if (isCalm) {
             ++calm;
-            calmLong += r.program.longest.wallMs >= 5.0 || r.program.mostCpu.cpuMs >= 5.0;
+            calmLong += isLong;
             calmSlowPaint += r.program.firstPaint.wallMs > 16.0;
         }
+        if (r.program.mostCpu.cpuMs > mostCpu.cpuMs)
+            mostCpu = r.program.mostCpu;
+        paintCpuMs = std::max(paintCpuMs, r.program.firstPaint.cpuMs);
         std::printf(
             "run %3zu %5.2f %5.1f %5.2f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f "
             "%11.3f %9.3f  %s%s%s\n",
@@ -204,6 +213,10 @@ int RunAlternating(double seconds, int runs, double calmMs) {
     std::printf("calm-runs %d of %zu\n", calm, rows.size());
     std::printf("calm-runs-with-an-event-of-5ms %d\n", calmLong);
     std::printf("calm-runs-with-a-first-paint-over-16ms %d\n", calmSlowPaint);
+    std::printf("runs-with-an-event-of-5ms %d\n", anyLong);
+    std::printf("# most-cpu CPU STEP: the program's event of the most CPU in all runs\n");
+    std::printf("most-cpu %.3f %s\n", mostCpu.cpuMs, mostCpu.step.c_str());
+    std::printf("first-paint-most-cpu %.3f\n", paintCpuMs);
     if (failed)
         std::printf("failed-runs %d\n", failed);
     return failed ? 1 : 0;
