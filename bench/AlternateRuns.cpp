@@ -178,7 +178,9 @@ int RunAlternating(double seconds, int runs, double calmMs) {
                 "prg-maxcpu prg-gap  paint-wall paint-cpu  step\n");
     int calm = 0;
     int calmLong = 0;
+    int calmLongPreempted = 0;
     int calmSlowPaint = 0;
+    int calmSlowPaintPreempted = 0;
     int anyLong = 0;
     int failed = 0;
     Event mostCpu;
@@ -191,28 +193,34 @@ int RunAlternating(double seconds, int runs, double calmMs) {
             r.control.ok && r.control.longest.wallMs < calmMs && r.control.gapMs < calmMs;
         const bool isLong = r.program.longest.wallMs >= 5.0 || r.program.mostCpu.cpuMs >= 5.0;
         anyLong += isLong;
+        const bool slowPaint = r.program.firstPaint.wallMs > 16.0;
         if (isCalm) {
             ++calm;
             calmLong += isLong;
-            calmSlowPaint += r.program.firstPaint.wallMs > 16.0;
+            calmLongPreempted += isLong && r.program.longest.preempted > 0;
+            calmSlowPaint += slowPaint;
+            calmSlowPaintPreempted += slowPaint && r.program.firstPaint.preempted > 0;
         }
         if (r.program.mostCpu.cpuMs > mostCpu.cpuMs)
             mostCpu = r.program.mostCpu;
         paintCpuMs = std::max(paintCpuMs, r.program.firstPaint.cpuMs);
         std::printf(
             "run %3zu %5.2f %5.1f %5.2f %5.2f %5.2f %9.3f %7.3f %7.2f %9.3f %7.3f %10.3f %7.2f "
-            "%11.3f %9.3f  %s%s%s\n",
+            "%11.3f %9.3f  %s%s%s%s\n",
             i + 1, r.load, r.busyPercent, r.irqPercent, r.stealPercent, r.pageMicros,
             r.control.longest.wallMs, r.control.longest.cpuMs, r.control.gapMs,
             r.program.longest.wallMs, r.program.longest.cpuMs, r.program.mostCpu.cpuMs,
             r.program.gapMs, r.program.firstPaint.wallMs, r.program.firstPaint.cpuMs,
             isCalm ? "" : "(control disturbed) ",
+            r.program.firstPaint.preempted > 0 ? "(paint preempted) " : "",
             r.program.longest.preempted > 0 ? "(preempted) " : "", r.program.longest.step.c_str());
     }
     std::printf("# calm: the control's longest event and longest tick gap under %.1f ms\n", calmMs);
     std::printf("calm-runs %d of %zu\n", calm, rows.size());
-    std::printf("calm-runs-with-an-event-of-5ms %d\n", calmLong);
-    std::printf("calm-runs-with-a-first-paint-over-16ms %d\n", calmSlowPaint);
+    std::printf("# of them, those where the event itself was preempted\n");
+    std::printf("calm-runs-with-an-event-of-5ms %d preempted %d\n", calmLong, calmLongPreempted);
+    std::printf("calm-runs-with-a-first-paint-over-16ms %d preempted %d\n", calmSlowPaint,
+                calmSlowPaintPreempted);
     std::printf("runs-with-an-event-of-5ms %d\n", anyLong);
     std::printf("# most-cpu CPU STEP: the program's event of the most CPU in all runs\n");
     std::printf("most-cpu %.3f %s\n", mostCpu.cpuMs, mostCpu.step.c_str());
