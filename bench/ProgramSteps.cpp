@@ -58,7 +58,7 @@ std::string ProgramSteps::Name(const char* className, int type) {
         return DeliveryNamer::Name(className, type);
     std::string name = TimerStep(fired.wnd, fired.id);
     if (fired.count > m_fired + 1)
-        name += " (after " + std::to_string(fired.count - m_fired - 1) + " more timers)";
+        name += " (the last of " + std::to_string(fired.count - m_fired) + " timers it fired)";
     return name;
 }
 
