@@ -94,6 +94,7 @@ void TimerQueue::FireEntry(int index) {
     CWnd* wnd = e.wnd;
     const UINT id = e.id;
     Reschedule();
+    m_lastFired = Fired{wnd, id, m_lastFired.count + 1};
     wnd->OnTimer(id); // may set, kill or destroy anything
 }
 

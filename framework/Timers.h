@@ -32,6 +32,15 @@ public:
     // a turn between them.
     void FireDue();
 
+    // The window and id of the timer fired last, and how many have fired:
+    // a benchmark names a delivery by them.
+    struct Fired {
+        const CWnd* wnd = nullptr;
+        UINT id = 0;
+        std::uint64_t count = 0;
+    };
+    const Fired& LastFired() const { return m_lastFired; }
+
 private:
     struct Entry {
         CWnd* wnd;
@@ -46,4 +55,5 @@ private:
 
     std::vector<Entry> m_timers;
     std::uint64_t m_nextSeq = 0;
+    Fired m_lastFired;
 };
