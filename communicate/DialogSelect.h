@@ -224,6 +224,8 @@ private:
     // (unsynced: without waiting for the disk); tells the user once while
     // it fails. True when the file was written.
     bool WriteDialFile(const char* name, const std::string& bytes, BYTE& warned, bool synced);
+    // "Could not write" once per `warned`, and not at all without a data folder.
+    void WarnDialFileFailure(BYTE& warned, const std::string& path, int error);
     BYTE m_bPhoneFileWarned = 0;
     // "pn.cfg" follows the box unsynced while the user types; it is synced
     // when the box loses the focus.

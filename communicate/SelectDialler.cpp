@@ -239,12 +239,16 @@ bool CDialogSelect::WriteDialFile(const char* name, const std::string& bytes, BY
         warned = 0;
         return true;
     }
-    // A data folder that could not be made has been told of already.
-    if (!warned && IsDirectory(m_szDataFolder)) {
-        warned = 1;
-        WarnFileFailure("Could not write", path, error);
-    }
+    WarnDialFileFailure(warned, path, error);
     return false;
+}
+
+void CDialogSelect::WarnDialFileFailure(BYTE& warned, const std::string& path, int error) {
+    // A data folder that could not be made has been told of already.
+    if (warned || !IsDirectory(m_szDataFolder))
+        return;
+    warned = 1;
+    WarnFileFailure("Could not write", path, error);
 }
 
 void CDialogSelect::OnChangePhoneNumber() {
@@ -260,11 +264,8 @@ void CDialogSelect::OnKillfocusPhoneNumber() {
     m_bPhoneFileUnsynced = 0;
     const std::string path = JoinPath(m_szDataFolder, "pn.cfg");
     int error = 0;
-    if (!ReplaceFileContents(path, m_editPhoneNumber.GetWindowText(), &error) &&
-        !m_bPhoneFileWarned && IsDirectory(m_szDataFolder)) {
-        m_bPhoneFileWarned = 1;
-        WarnFileFailure("Could not write", path, error);
-    }
+    if (!ReplaceFileContents(path, m_editPhoneNumber.GetWindowText(), &error))
+        WarnDialFileFailure(m_bPhoneFileWarned, path, error);
 }
 
 void CDialogSelect::OnSelchangeAutoHangup() {

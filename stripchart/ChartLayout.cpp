@@ -309,12 +309,14 @@ ChartLayout LayoutChart(const ChartModel& m, const QRectF& area, double scale) {
         QString caption = ChartCaptionText(text->caption);
         if (caption.trimmed().isEmpty())
             continue;
+        double advance = fm.horizontalAdvance(caption);
         // Wider than the control: cut, with an ellipsis.
-        if (fm.horizontalAdvance(caption) > inside.width() - 2 * gap)
+        if (advance > inside.width() - 2 * gap) {
             caption = fm.elidedText(caption, Qt::ElideRight, inside.width() - 2 * gap);
+            advance = fm.horizontalAdvance(caption);
+        }
         const double x = area.left() + Fraction(text->x, 0) * W;
         const double y = area.top() + Fraction(text->y, 0) * H;
-        const double advance = fm.horizontalAdvance(caption);
         const QPointF origin(text->align == 2 ? x - advance / 2 : x,
                              y + (fm.ascent() - fm.descent()) / 2);
         L.texts[std::size_t(i)] = Label(fm, caption, origin);

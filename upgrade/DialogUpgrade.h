@@ -95,6 +95,8 @@ private:
     LoadResult ReadFirmware(const std::string& path);
     // `text`, and the reason of the last refusal after ": ".
     std::string FileLineText(const char* text) const;
+    // The file line says why the file was refused, the status that it was.
+    void ShowFileRefused(const char* why);
     // One Read of at most `count` bytes into m_abRx, after SetTimeouts(ms).
     DWORD ReadReply(DWORD count, DWORD ms);
     // Purge, write and, with `echo`, read back what the line gives back.

@@ -111,24 +111,13 @@ void CDialogUpgrade::OnBnClickedSelectFile() {
     m_strFirmwarePath = request.fileName;
     m_stcFileLine.SetWindowText(m_strFirmwarePath);
 
-    switch (ReadFirmware(m_strFirmwarePath)) {
-    case LoadResult::NotOpened:
-        m_stcFileLine.SetWindowText(FileLineText("File not Found"));
-        SetStatus(kFileRefused);
+    const LoadResult result = ReadFirmware(m_strFirmwarePath);
+    if (result != LoadResult::Loaded) {
+        ShowFileRefused(result == LoadResult::NotOpened ? "File not Found"
+                        : result == LoadResult::Empty   ? "File Could not be Opened"
+                                                        : "File Content Suspect");
         reEnable();
         return;
-    case LoadResult::Empty:
-        m_stcFileLine.SetWindowText(FileLineText("File Could not be Opened"));
-        SetStatus(kFileRefused);
-        reEnable();
-        return;
-    case LoadResult::Suspect:
-        m_stcFileLine.SetWindowText(FileLineText("File Content Suspect"));
-        SetStatus(kFileRefused);
-        reEnable();
-        return;
-    case LoadResult::Loaded:
-        break;
     }
     WriteFileConfig();
     SetStatus("Reading File....");
@@ -181,4 +170,9 @@ void CDialogUpgrade::LoadImage() {
         EnableTabs(TRUE);
         SetStatus(result == LoadResult::Loaded ? "File Read" : kFileRefused);
     }
+}
+
+void CDialogUpgrade::ShowFileRefused(const char* why) {
+    m_stcFileLine.SetWindowText(FileLineText(why));
+    SetStatus(kFileRefused);
 }

@@ -164,9 +164,8 @@ void CDialogUpgrade::OnBnClickedStartUpgrade() {
     const std::string loaded = m_abImage;
     const LoadResult reread = ReadFirmware(m_strFirmwarePath);
     if (reread != LoadResult::Loaded) {
-        m_stcFileLine.SetWindowText(FileLineText(
-            reread == LoadResult::NotOpened ? "File not Found" : "File Content Suspect"));
-        SetStatus("File Refused");
+        ShowFileRefused(reread == LoadResult::NotOpened ? "File not Found"
+                                                        : "File Content Suspect");
         m_btnSelectFile.EnableWindow(TRUE);
         m_editPassword.EnableWindow(TRUE);
         EnableDeviceBoxes(TRUE);
